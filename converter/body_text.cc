@@ -1,0 +1,265 @@
+#include "converter/body_text.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "converter/index/text_helpers.h"
+
+namespace glossmill {
+
+namespace {
+
+// The dictionary tool takes texts of about 4000 bytes: plain text is cut into
+// a continuation entry before the body passes that, and a new dump line does
+// not start on a body that is nearly full.
+constexpr size_t kBodyLimit = 4000;
+constexpr size_t kLineStartMargin = 50;
+constexpr size_t kCharacterMargin = 10;
+constexpr size_t kNewlineMargin = 3;
+
+enum class FinishKind { kCut, kKeyword, kEnd };
+
+struct Style {
+  bool set = false;
+  std::string_view open;
+  std::string_view close;
+};
+
+class BodyConverter {
+ public:
+  BodyConverter(OutputFile& bodyFile, OutputFile& headingFile,
+                ConverterState& state)
+      : bodyFile_(bodyFile), headingFile_(headingFile), state_(state) {
+    body_.reserve(2 * kBodyLimit);
+    heading_.reserve(256);
+  }
+
+  void ReadLine(std::string_view line);
+  void End() {
+    if (entryOpen_) Finish(FinishKind::kEnd);
+  }
+
+ private:
+  void ActOnCode(const CodeToken& token, std::string_view rest, size_t& p);
+  void StartEntry(std::string_view rest, size_t& p);
+  void Finish(FinishKind kind);
+  void Cut();
+  void AppendCharacter(std::string_view character);
+
+  // Where markup goes: the heading while the heading is being read.
+  void Append(std::string_view text) {
+    if (!entryOpen_) return;
+    (headingMode_ ? heading_ : body_).append(text);
+  }
+  void AppendToBody(std::string_view text) {
+    if (entryOpen_) body_.append(text);
+  }
+  void SetStyle(Style& style) {
+    if (style.set) return;
+    style.set = true;
+    Append(style.open);
+  }
+  void ClearStyle(Style& style) {
+    if (!style.set) return;
+    style.set = false;
+    Append(style.close);
+  }
+
+  OutputFile& bodyFile_;
+  OutputFile& headingFile_;
+  ConverterState& state_;
+
+  std::string heading_;
+  std::string body_;
+  // An entry of this dump is being collected: a <1F41> has been met. Until
+  // then there is nothing to write, cut or attach references to.
+  bool entryOpen_ = false;
+  bool headingMode_ = false;
+  bool narrow_ = false;
+  Style italic_{false, "<I>", "</I>"};
+  Style superscript_{false, "<U>", "</U>"};
+  Style subscript_{false, "<S>", "</S>"};
+  DumpPosition linePosition_;
+};
+
+void BodyConverter::ReadLine(std::string_view line) {
+  if (ParseDumpPosition(line, linePosition_) != 0) return;
+  headingMode_ = false;
+  if (entryOpen_ && body_.size() + kLineStartMargin > kBodyLimit) Cut();
+  const std::string_view rest = line;
+  size_t p = 0;
+  while (p < rest.size()) {
+    const unsigned char c = static_cast<unsigned char>(rest[p]);
+    if (c == '<') {
+      if (auto token = CodeTokenAt(rest, p)) {
+        p += kCodeTokenLength;
+        ActOnCode(*token, rest, p);
+        continue;
+      }
+    }
+    if (c == '\n') {
+      ++p;
+      continue;
+    }
+    if (IsLeadByte(c)) {
+      // A lead byte with nothing behind it is no character; it is dropped so
+      // that it cannot swallow the column separator behind the text.
+      if (p + 1 < rest.size()) AppendCharacter(rest.substr(p, 2));
+      p += 2;
+      continue;
+    }
+    AppendCharacter(rest.substr(p, 1));
+    ++p;
+  }
+}
+
+void BodyConverter::AppendCharacter(std::string_view character) {
+  if (!entryOpen_) return;
+  std::string& target = headingMode_ ? heading_ : body_;
+  if (!headingMode_ && body_.size() + kCharacterMargin > kBodyLimit) Cut();
+  if (character.size() == 2 && narrow_) {
+    char folded = static_cast<char>(FoldFullWidth(
+        static_cast<unsigned char>(character[0]),
+        static_cast<unsigned char>(character[1])));
+    target.push_back(folded);
+    // The dictionary tool reads a double quote in a body doubled.
+    if (folded == '"' && !headingMode_) target.push_back(folded);
+    return;
+  }
+  target.append(character);
+}
+
+void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
+                              size_t& p) {
+  switch (token.code) {
+    case 0x1F02:  // begin and end of text
+    case 0x1F03:
+    case 0x1F42:  // begin reference: the target follows its end
+      return;
+    case 0x1F04:
+      narrow_ = true;
+      return;
+    case 0x1F05:
+      narrow_ = false;
+      return;
+    case 0x1F06:
+      SetStyle(subscript_);
+      return;
+    case 0x1F07:
+      ClearStyle(subscript_);
+      return;
+    case 0x1F0E:
+      SetStyle(superscript_);
+      return;
+    case 0x1F0F:
+      ClearStyle(superscript_);
+      return;
+    case 0x1FE0:  // begin decoration: shown as italic whatever its kind
+      if (CodeTokenAt(rest, p)) p += kCodeTokenLength;
+      SetStyle(italic_);
+      return;
+    case 0x1FE1:
+      ClearStyle(italic_);
+      return;
+    case 0x1F09:  // indent by the parameter, a decimal number
+      if (auto parameter = CodeTokenAt(rest, p)) {
+        p += kCodeTokenLength;
+        int blanks = std::atoi(std::string(parameter->digits).c_str());
+        if (blanks > 0) AppendToBody(std::string(static_cast<size_t>(blanks), ' '));
+      }
+      return;
+    case 0x1F0A:
+      if (body_.size() + kNewlineMargin < kBodyLimit) AppendToBody("<N>");
+      return;
+    case 0x1F41:
+      StartEntry(rest, p);
+      return;
+    case 0x1F61:
+      headingMode_ = false;
+      return;
+    case 0x1F62: {  // end reference: "[block:offset]" of the target follows
+      std::string_view tail = rest.substr(p);
+      DumpPosition target;
+      if (ParseDumpPosition(tail, target) == 0) {
+        p = rest.size() - tail.size();
+        if (entryOpen_) state_.entries.AddLink(target);
+      }
+      return;
+    }
+    default:  // kept as it stood, for the user to see
+      Append("<");
+      Append(token.digits);
+      Append(">");
+      return;
+  }
+}
+
+void BodyConverter::StartEntry(std::string_view rest, size_t& p) {
+  ++state_.keywordCount;
+  if (entryOpen_) Finish(FinishKind::kKeyword);
+  if (CodeTokenAt(rest, p)) p += kCodeTokenLength;  // the keyword's parameter
+  body_.clear();
+  heading_.clear();
+  headingMode_ = true;
+  entryOpen_ = true;
+  state_.entries.AddEntry(EntryKind::kHead, linePosition_);
+}
+
+void BodyConverter::Finish(FinishKind kind) {
+  for (Style* style : {&italic_, &superscript_, &subscript_}) {
+    if (!style->set) continue;
+    switch (kind) {
+      case FinishKind::kCut:
+        // An opening tag with nothing behind it is dropped rather than closed.
+        if (std::string_view(body_).ends_with(style->open)) {
+          body_.resize(body_.size() - style->open.size());
+        } else {
+          body_.append(style->close);
+        }
+        break;
+      case FinishKind::kKeyword:
+        body_.append(style->close);
+        style->set = false;
+        break;
+      case FinishKind::kEnd:
+        body_.append(style->close);
+        break;
+    }
+  }
+  if (!state_.useKeyHeadings) {
+    headingFile_.Write(heading_);
+    headingFile_.Write("\r\n");
+  }
+  bodyFile_.Write(body_);
+  bodyFile_.Write("\r\n");
+}
+
+void BodyConverter::Cut() {
+  Finish(FinishKind::kCut);
+  body_.clear();
+  // The continuation goes on in the styles the text was in.
+  for (Style* style : {&subscript_, &superscript_, &italic_}) {
+    if (style->set) body_.append(style->open);
+  }
+  state_.entries.AddEntry(EntryKind::kContinuation, linePosition_);
+}
+
+}  // namespace
+
+int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
+                ConverterState& state, Console& console) {
+  BodyConverter converter(bodyFile, headingFile, state);
+  std::string_view line;
+  while (dump.Next(line)) {
+    converter.ReadLine(line);
+    if (bodyFile.failed() || headingFile.failed()) break;
+  }
+  converter.End();
+  if (!bodyFile.Flush() || !headingFile.Flush()) {
+    console.Err("error writing files");
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace glossmill

@@ -1,0 +1,24 @@
+// The body text dump (subfile id 0x00): cut into entries at the keyword code
+// <1F41>, its control codes turned into the word list's markup (<I>, <U>,
+// <S>, <N>, blanks for indentation), one heading line and one body line
+// written per entry record to the temporary files.
+#pragma once
+
+#include "converter/console.h"
+#include "converter/converter_state.h"
+#include "converter/line_reader.h"
+#include "converter/output_file.h"
+
+namespace glossmill {
+
+// Reads the rest of a body dump (its first line already consumed). For each
+// entry record it adds to the entry table it writes exactly one body line to
+// `bodyFile` and, unless `state.useKeyHeadings`, one heading line to
+// `headingFile`, each ended by CR LF. Text before the first <1F41> of the
+// dump belongs to no entry and is dropped. Returns 0, or 2 after printing
+// "error writing files" when a temporary file could not be written. Throws
+// std::bad_alloc when memory runs out.
+int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
+                ConverterState& state, Console& console);
+
+}  // namespace glossmill

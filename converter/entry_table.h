@@ -1,0 +1,58 @@
+// The numbered list of dictionary entries. The body conversion appends one
+// record per entry (a head entry, begun at <1F41>) and one per piece cut
+// from an over-long entry (a continuation entry, sharing the head entry's
+// number); every record becomes one row of the word list. Index readers and
+// the writer find entries by dump position.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "converter/dump_line.h"
+
+namespace glossmill {
+
+enum class EntryKind { kHead, kContinuation };
+
+struct EntryRecord {
+  int32_t number;      // place in the table + 1
+  int32_t headNumber;  // number of the head entry this record belongs to
+  int32_t linkCount;   // reference targets met in the entry's text
+  int32_t block;       // dump position of the line the record was made at
+  int32_t offset;
+  uint32_t firstLink;  // where its targets start in the table's link list
+
+  DumpPosition position() const { return {block, offset}; }
+};
+
+class EntryTable {
+ public:
+  // Appends a record made at the dump line `position`. The table grows in
+  // steps of 10000 records. Throws std::bad_alloc when memory runs out.
+  void AddEntry(EntryKind kind, DumpPosition position);
+
+  // Appends a reference target to the last record. The table must not be
+  // empty. Throws std::bad_alloc when memory runs out.
+  void AddLink(DumpPosition target);
+
+  // The number of the entry a dump position lies in: the record at that
+  // position, or the last one before it. -1 for an empty table or a target
+  // before the first record. Among records sharing one position, the one the
+  // probing meets first is returned; the rows show it, so keep the probing.
+  int32_t FindEntryByPosition(DumpPosition target) const;
+
+  size_t count() const { return records_.size(); }
+  size_t capacity() const { return records_.capacity(); }
+  const EntryRecord& record(size_t place) const { return records_[place]; }
+  // The targets of a record, or an empty span when its link range does not
+  // lie within the link list (which no run of the converter produces).
+  std::span<const DumpPosition> links(size_t place) const;
+  bool LinksConsistent(size_t place) const;
+
+ private:
+  std::vector<EntryRecord> records_;
+  std::vector<DumpPosition> links_;
+};
+
+}  // namespace glossmill

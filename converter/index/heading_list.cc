@@ -1,0 +1,140 @@
+#include "converter/index/heading_list.h"
+
+#include <new>
+
+#include "converter/index/text_helpers.h"
+
+namespace glossmill {
+
+namespace {
+constexpr size_t kGrowthStep = 10000;
+}
+
+void HeadingList::Add(DumpPosition position, std::string_view text) {
+  if (text.size() > UINT32_MAX) throw std::bad_alloc();
+  if (records_.size() >= records_.capacity()) {
+    records_.reserve(records_.capacity() + kGrowthStep);
+  }
+  if (!records_.empty() && position < records_.back().position) {
+    ascending_ = false;
+  }
+  records_.push_back({position, texts_.size(), static_cast<uint32_t>(text.size())});
+  texts_.append(text);
+}
+
+void HeadingList::Release() {
+  std::vector<HeadingRecord>().swap(records_);
+  std::string().swap(texts_);
+  ascending_ = true;
+}
+
+HeadingList* HeadingLists::For(int id) {
+  switch (id) {
+    case 0x04: return &list04;
+    case 0x05: return &list05;
+    case 0x0A: return &list0A;
+    default: return nullptr;
+  }
+}
+
+void BuildHeadingText(std::string_view rest, std::string& text) {
+  text.clear();
+  bool narrow = false;  // never carries over to the next line
+  size_t p = 0;
+  while (p < rest.size()) {
+    unsigned char c = static_cast<unsigned char>(rest[p]);
+    if (IsLeadByte(c) && p + 1 < rest.size()) {
+      unsigned char trail = static_cast<unsigned char>(rest[p + 1]);
+      if (narrow) {
+        text.push_back(static_cast<char>(FoldFullWidth(c, trail)));
+      } else {
+        text.append(rest.substr(p, 2));
+      }
+      p += 2;
+    } else if (auto token = CodeTokenAt(rest, p)) {
+      if (token->code == 0x1F04) narrow = true;
+      if (token->code == 0x1F05) narrow = false;
+      p += kCodeTokenLength;
+    } else {
+      if (c != '\n') text.push_back(static_cast<char>(c));
+      ++p;
+    }
+  }
+}
+
+int ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists) {
+  HeadingList* list = lists.For(id);
+  if (list == nullptr) return 2;
+  std::string text;
+  std::string_view line;
+  while (dump.Next(line)) {
+    DumpPosition position;
+    if (ParseDumpPosition(line, position) != 0) continue;
+    BuildHeadingText(line, text);
+    list->Add(position, text);
+  }
+  return 0;
+}
+
+std::optional<size_t> FindHeadingByWalk(const HeadingList& list,
+                                        DumpPosition target, size_t& cursor) {
+  const size_t n = list.size();
+  if (n == 0) return std::nullopt;
+  if (cursor >= n) cursor = n - 1;
+  size_t c = cursor;
+  const bool leftwards = list.position(c) > target;
+  for (;;) {
+    DumpPosition p = list.position(c);
+    if (p == target) {
+      cursor = c;
+      return c;
+    }
+    // Turning back would mean the target lies between two neighbours.
+    if ((p > target) != leftwards) return std::nullopt;
+    if (leftwards) {
+      if (c == 0) return std::nullopt;
+      --c;
+    } else {
+      if (c + 1 == n) return std::nullopt;
+      ++c;
+    }
+  }
+}
+
+std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
+                                  size_t& cursor) {
+  const size_t n = list.size();
+  if (n == 0 || !list.ascending()) {
+    return FindHeadingByWalk(list, target, cursor);
+  }
+  if (cursor >= n) cursor = n - 1;
+  const size_t start = cursor;
+  const DumpPosition here = list.position(start);
+  if (here == target) return start;
+  // The walk stops at the first record in its direction that is not on the
+  // far side of the target; in an ascending list that record is found by
+  // bisection, with the same result and the same cursor.
+  size_t found;
+  if (here > target) {
+    size_t lo = 0, hi = start;  // first record after the target in [0, start)
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2;
+      if (target < list.position(mid)) hi = mid; else lo = mid + 1;
+    }
+    if (lo == 0) return std::nullopt;
+    found = lo - 1;
+  } else {
+    size_t lo = start + 1, hi = n;  // first record not before the target
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2;
+      if (list.position(mid) < target) lo = mid + 1; else hi = mid;
+    }
+    if (lo == n) return std::nullopt;
+    found = lo;
+  }
+  if (list.position(found) != target) return std::nullopt;
+  cursor = found;
+  return found;
+}
+
+}  // namespace glossmill

@@ -1,0 +1,77 @@
+// Heading dumps (subfile ids 0x04, 0x05, 0x0A): one heading per line, each
+// opened by the dump position that the index dumps use to point at it. The
+// lists are read before their partner index dump and released after it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/dump_line.h"
+#include "converter/line_reader.h"
+
+namespace glossmill {
+
+class HeadingList {
+ public:
+  // Appends a heading. Positions normally ascend along the dump; the list
+  // remembers whether they did, so that lookups may use a binary search.
+  // Throws std::bad_alloc when memory runs out.
+  void Add(DumpPosition position, std::string_view text);
+  // Frees every heading.
+  void Release();
+
+  size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  DumpPosition position(size_t i) const { return records_[i].position; }
+  std::string_view text(size_t i) const {
+    return std::string_view(texts_).substr(records_[i].textBegin,
+                                           records_[i].textLength);
+  }
+  bool ascending() const { return ascending_; }
+
+ private:
+  struct HeadingRecord {
+    DumpPosition position;
+    size_t textBegin;  // in texts_, where all texts of the list are kept
+    uint32_t textLength;
+  };
+  std::vector<HeadingRecord> records_;
+  std::string texts_;
+  bool ascending_ = true;
+};
+
+// The three lists, one per heading dump id.
+struct HeadingLists {
+  HeadingList list04, list05, list0A;
+  // The list of a heading dump id, or null for any other id.
+  HeadingList* For(int id);
+};
+
+// Reads the rest of a heading dump (its first line already consumed) into
+// the list of `id`. Returns 0, or 2 for an id that has no list. Throws
+// std::bad_alloc when memory runs out.
+int ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists);
+
+// The heading text of one dump line (the part behind its position): control
+// codes dropped, full-width characters between <1F04> and <1F05> folded to
+// one byte. Exposed for tests.
+void BuildHeadingText(std::string_view rest, std::string& text);
+
+// Finds the record at exactly `target`, walking from `cursor` one record at
+// a time towards it (in a list whose positions ascend, a binary search finds
+// the same record). On success the cursor moves to the record found. The walk
+// ends without a result when it runs past either end or when the target lies
+// between two neighbours; the cursor then stays where the walk began. A
+// cursor past the end of the list (left from a longer list) is first moved
+// to its last record. The list must not be empty.
+std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
+                                  size_t& cursor);
+
+// The same search done one record at a time, whatever the order of the list.
+std::optional<size_t> FindHeadingByWalk(const HeadingList& list,
+                                        DumpPosition target, size_t& cursor);
+
+}  // namespace glossmill

@@ -1,0 +1,44 @@
+// What the index dumps say about each head entry: the headings they point to,
+// the search keys of the word indexes and the keys of the cross index, each a
+// ';'-separated list free of repeats, in the order first added.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/entry_table.h"
+
+namespace glossmill {
+
+struct KeyRecord {
+  std::string headings;
+  std::string wordKeys;
+  std::string crossKeys;
+};
+
+class KeyTable {
+ public:
+  // The record of head entry `headNumber` (1 or more), created empty on
+  // first use. The table grows in steps of 10000 slots. Throws
+  // std::bad_alloc when memory runs out.
+  KeyRecord& KeyRecordFor(int32_t headNumber);
+
+  // The record of a head entry, or null when nothing was added for it.
+  const KeyRecord* Find(int32_t headNumber) const;
+
+  size_t capacity() const { return slots_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<KeyRecord>> slots_;
+};
+
+// Adds `item` to one list of a key record unless it is there already.
+void AddKey(std::string& field, std::string_view item);
+
+// The head entry number of entry `number`, or -1 when there is no such entry.
+int32_t HeadNumberOf(const EntryTable& entries, int32_t number);
+
+}  // namespace glossmill

@@ -1,0 +1,84 @@
+#include "converter/line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glossmill {
+
+namespace {
+constexpr size_t kBufferSize = 1 << 20;
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InputFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+
+bool LineReader::Fill() {
+  begin_ = end_ = 0;
+  while (!eof_) {
+    ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+    if (n > 0) {
+      end_ = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    eof_ = true;
+  }
+  return false;
+}
+
+bool LineReader::Next(std::string_view& line, bool* ended) {
+  bool spilled = false;
+  spill_.clear();
+  for (;;) {
+    if (begin_ == end_ && !Fill()) break;
+    char* start = buffer_.get() + begin_;
+    size_t available = end_ - begin_;
+    char* feed = static_cast<char*>(std::memchr(start, '\n', available));
+    if (feed == nullptr) {
+      spill_.append(start, available);
+      spilled = true;
+      begin_ = end_;
+      continue;
+    }
+    size_t length = static_cast<size_t>(feed - start);
+    begin_ += length + 1;
+    if (spilled) {
+      spill_.append(start, length);
+      line = spill_;
+    } else {
+      line = std::string_view(start, length);
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (ended) *ended = true;
+    return true;
+  }
+  if (!spilled) return false;
+  line = spill_;
+  if (ended) *ended = false;
+  return true;
+}
+
+}  // namespace glossmill

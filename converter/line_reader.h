@@ -1,0 +1,56 @@
+// Reading dump files and the converter's temporary files line by line.
+// Lines of any length are returned whole: a dump line is never split, so no
+// text is lost or read as a line of its own, however long the line is.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace glossmill {
+
+// A file opened for reading. Folders are refused like missing files, so a
+// folder given as a dump is "unable to open", not an empty dump.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // False when the path cannot be opened or is not a regular file.
+  bool Open(const std::string& path);
+  void Close();
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Streams lines through one large buffer. A line is handed out without its
+// line end: the line feed, and a carriage return right before it, are
+// dropped. The last line may lack a line end. A read error ends the stream
+// like the end of the file and is remembered in failed().
+class LineReader {
+ public:
+  explicit LineReader(int fd);
+
+  // The next line, valid until the next call. `ended` (if given) tells
+  // whether the line had a line feed. False at the end of the stream.
+  bool Next(std::string_view& line, bool* ended = nullptr);
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool Fill();
+
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+  bool failed_ = false;
+  std::string spill_;  // a line that crosses the end of the buffer
+};
+
+}  // namespace glossmill
