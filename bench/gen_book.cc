@@ -624,12 +624,33 @@ private:
     void write_word_index(const char* id, bool reading_index) {
         const std::vector<uint64_t>& head = reading_index ? head04_ : head05_;
         // One line per (entry, key), in heading order unless shuffled.
+        // Shuffling moves runs of equal adjacent keys as a whole, as a real
+        // index keeps homonyms together; that keeps grouped pages in both orders.
         std::vector<uint64_t> lines;  // entry << 2 | key number
+        std::vector<size_t> runs;     // index into lines where a run starts
+        std::string last_key;
         for (uint32_t i = 0; i < o_.entries; ++i) {
-            size_t keys = reading_index ? heads(i).keys90.size() : 1;
-            for (size_t k = 0; k < keys; ++k) lines.push_back(static_cast<uint64_t>(i) << 2 | k);
+            Heads h = heads(i);
+            size_t keys = reading_index ? h.keys90.size() : 1;
+            for (size_t k = 0; k < keys; ++k) {
+                const std::string& key = reading_index ? h.keys90[k] : h.key91;
+                if (lines.empty() || key != last_key) runs.push_back(lines.size());
+                last_key = key;
+                lines.push_back(static_cast<uint64_t>(i) << 2 | k);
+            }
         }
-        if (o_.shuffled) shuffle(lines, reading_index ? 90 : 91);
+        if (o_.shuffled) {
+            std::vector<size_t> order(runs.size());
+            for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+            shuffle(order, reading_index ? 90 : 91);
+            std::vector<uint64_t> moved;
+            moved.reserve(lines.size());
+            for (size_t k : order) {
+                size_t end = k + 1 < runs.size() ? runs[k + 1] : lines.size();
+                moved.insert(moved.end(), lines.begin() + runs[k], lines.begin() + end);
+            }
+            lines.swap(moved);
+        }
 
         Out out(path((std::string(id) + ".txt").c_str()));
         out.line(id_line(id, 0x1000, 0));

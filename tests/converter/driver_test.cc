@@ -1,0 +1,241 @@
+#include "converter/driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "converter/console.h"
+#include "tests/converter/test_support.h"
+
+namespace glossmill {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileExists;
+using test::ReadFile;
+using test::RunGlossmill;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string kBody = "[ID=00:00000001]\r\n[1:0]<1F41><0100>A<1F61>a\r\n";
+const std::string kDone = "   done.\n";
+const std::string kWritten = "writing to file: output.txtcomplete.\n";
+
+std::string Processing(const char* id) {
+  return std::string("processing file 0x") + id + "..." + kDone;
+}
+
+std::string BadDump(const std::string& name) {
+  return std::string(kBadDumpBefore.cp932) + name + std::string(kBadDumpAfter.cp932);
+}
+
+TEST(FirstLineIdTest, Cases) {
+  struct Case {
+    std::string_view line;
+    int id;
+  } cases[] = {
+      {"[ID=00:", 0},      {"[ID=0a:xx", 0x0A},  {"[ID=FF:", 0xFF},
+      {"[ID= 0:", -1},     {"[ID=00 ", -1},      {"[ID=00", -1},
+      {"[ID=0", -1},       {"[id=00:", -1},      {" [ID=00:", -1},
+      {"[ID=G0:", -1},     {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstLineId(c.line), c.id) << c.line;
+}
+
+TEST(RunTest, NoArgumentsPrintsUsage) {
+  TempDir dir;
+  auto r = RunGlossmill(dir.path(), "glossmill", {});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out,
+            "GLOSSMILL VERSION 0.02d\nBUILD DATE: 2008/11/11\n"
+            "Usage: glossmill.exe file1.txt file2.txt file3.txt ... \n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(RunTest, MoreThanNineDumpsStopBeforeWriting) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  std::vector<std::string> args(10, "00.txt");
+  auto r = RunGlossmill(dir.path(), "glossmill", args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kTooManyArguments.cp932);
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(FileExists(dir / "titl.tmp"));
+
+  // The fixed texts are UTF-8 on a UTF-8 terminal.
+  auto utf8 = RunGlossmill(dir.path(), "glossmill", args, "C.UTF-8");
+  EXPECT_EQ(utf8.out, "\xe5\xbc\x95\xe6\x95\xb0\xe3\x81\xae\xe6\x95\xb0\xe3\x81\x8c"
+                      "\xe5\xa4\x9a\xe3\x81\x99\xe3\x81\x8e\xe3\x81\xbe\xe3\x81\x99"
+                      "\xe3\x80\x82");
+}
+
+TEST(RunTest, DumpsThatCannotBeIdentified) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  WriteFile(dir / "empty.txt", "");
+  WriteFile(dir / "short.txt", "[ID=0\n");
+  WriteFile(dir / "blank.txt", "[ID= 0:\n[1:0]<1F41>\n");
+  WriteFile(dir / "nocolon.txt", "[ID=00;x\n");
+  WriteFile(dir / "nul.txt", std::string("[ID=\0\0:\n", 9));
+  fs::create_directory(dir / "folder.txt");
+  struct Case {
+    std::string name;
+    std::string err;
+  } cases[] = {
+      {"missing.txt", "unable to open source file: missing.txt"},
+      {"folder.txt", "unable to open source file: folder.txt"},
+      {"empty.txt", BadDump("empty.txt")},
+      {"short.txt", BadDump("short.txt")},
+      {"blank.txt", BadDump("blank.txt")},
+      {"nocolon.txt", BadDump("nocolon.txt")},
+      {"nul.txt", BadDump("nul.txt")},
+  };
+  for (const Case& c : cases) {
+    auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt", c.name});
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_FALSE(FileExists(dir / "titl.tmp"));
+  }
+}
+
+TEST(RunTest, NoBodyDump) {
+  TempDir dir;
+  WriteFile(dir / "90.txt", "[ID=90:]\n");
+  WriteFile(dir / "04.txt", "[ID=04:]\n");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"04.txt", "90.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kNoBodyDump.cp932);
+  EXPECT_FALSE(FileExists(dir / "titl.tmp"));
+  EXPECT_FALSE(FileExists(dir / "body.tmp"));
+}
+
+TEST(RunTest, OrderPairingAndUnreadIds) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  WriteFile(dir / "01.txt", "[ID=01:]\nnot read at all\n");
+  WriteFile(dir / "04.txt", "[ID=04:]\n[20:0]unpaired heading\n");
+  WriteFile(dir / "05.txt", "[ID=05:]\n[20:0]\x82\xa0\n");
+  WriteFile(dir / "91.txt", "[ID=91:]\nID=80\nkey[00]\t[1:0][20:0]\n");
+  auto r = RunGlossmill(dir.path(), "glossmill",
+                        {"91.txt", "05.txt", "01.txt", "04.txt", "00.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Processing("00") + Processing("05") + Processing("91") + kWritten);
+  EXPECT_EQ(r.err, "unable to open header file: header.dat");
+  // With a complete pair the heading column comes from the index.
+  EXPECT_EQ(ReadFile(dir / "output.txt"), "1\t\x82\xa0\t\tkey\t\ta\t\t\t\t1\r\n");
+  EXPECT_FALSE(FileExists(dir / "titl.tmp"));
+  EXPECT_FALSE(FileExists(dir / "body.tmp"));
+}
+
+TEST(RunTest, IndexWithoutItsHeadingDumpKeepsBodyHeadings) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  WriteFile(dir / "90.txt", "[ID=90:]\nID=80\nkey[00]\t[1:0][20:0]\n");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"90.txt", "00.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Processing("00") + Processing("90") + kWritten);
+  EXPECT_EQ(ReadFile(dir / "output.txt"), "1\tA\t\tkey\t\ta\t\t\t\t1\r\n");
+}
+
+TEST(RunTest, BodyWithoutKeywordStopsWith110) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", "[ID=00:]\n[1:0]text only\n");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
+  EXPECT_EQ(r.status, 110);
+  EXPECT_EQ(r.out, "processing file 0x00...   done.\nNo <1F41> found.\n");
+  EXPECT_TRUE(FileExists(dir / "titl.tmp"));
+  EXPECT_TRUE(FileExists(dir / "body.tmp"));
+  EXPECT_FALSE(FileExists(dir / "output.txt"));
+}
+
+TEST(RunTest, IndexFailureEndsTheRunWithItsStatus) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  WriteFile(dir / "81.txt", "[ID=81:]\nID=80\n80:no bracket\n");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt", "81.txt"});
+  EXPECT_EQ(r.status, 134);
+  EXPECT_EQ(r.out, Processing("00") + "processing file 0x81...");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(FileExists(dir / "body.tmp"));
+}
+
+TEST(RunTest, TwoBodyDumpsContinueTheNumbering) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  WriteFile(dir / "00b.txt",
+            "[ID=00:]\n[1:0]preface\n[5:0]<1F41><0100>B<1F61>b\n");
+  WriteFile(dir / "00c.txt", "[ID=00:]\n[1:0]no keyword\n");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt", "00b.txt", "00c.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Processing("00") + Processing("00") + Processing("00") + kWritten);
+  EXPECT_EQ(ReadFile(dir / "output.txt"),
+            "1\tA\t\t\t\ta\t\t\t\t1\r\n2\tB\t\t\t\tb\t\t\t\t1\r\n");
+}
+
+TEST(RunTest, PathsWithBlanksAndJapaneseNames) {
+  TempDir dir;
+  const std::string name = "\xe6\x9c\xac \xe6\x96\x87 00.txt";  // "本 文 00.txt"
+  fs::create_directory(dir / "g m");
+  WriteFile(dir / name, kBody);
+  WriteFile(dir / "g m/header.dat", "head\n");
+  auto r = RunGlossmill(dir.path(), dir / "g m/glossmill", {dir / name});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir / "output.txt"), "head\r\n1\tA\t\t\t\ta\t\t\t\t1\r\n");
+
+  auto missing = RunGlossmill(dir.path(), "glossmill", {"\xe6\x9c\xac.txt"});
+  EXPECT_EQ(missing.err, "unable to open source file: \xe6\x9c\xac.txt");
+}
+
+TEST(RunTest, FolderThatCannotBeWritten) {
+  // Not even root may create files in /proc.
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  auto r = RunGlossmill("/proc", "glossmill", {dir / "00.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error creating files");
+}
+
+TEST(RunTest, OutputThatCannotBeCreated) {
+  TempDir dir;
+  WriteFile(dir / "00.txt", kBody);
+  fs::create_directory(dir / "output.txt");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
+  EXPECT_EQ(r.status, 255);  // -1
+  EXPECT_EQ(r.out, Processing("00") + "writing to file: output.txt");
+  EXPECT_EQ(r.err, "unable to open output file: output.txt");
+  EXPECT_TRUE(FileExists(dir / "body.tmp"));
+}
+
+TEST(RunTest, FullDiskIsNeverSuccess) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  {
+    TempDir dir;
+    WriteFile(dir / "00.txt", kBody);
+    fs::create_symlink("/dev/full", dir / "output.txt");
+    auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, Processing("00") + "writing to file: output.txt");
+    EXPECT_EQ(r.err, "unable to open header file: header.dat"
+                     "unable to write output file: output.txt");
+    EXPECT_TRUE(FileExists(dir / "body.tmp"));
+  }
+  {
+    TempDir dir;
+    WriteFile(dir / "00.txt", kBody);
+    fs::create_symlink("/dev/full", dir / "body.tmp");
+    auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "processing file 0x00...   error.\n");
+    EXPECT_EQ(r.err, "error writing files");
+    EXPECT_FALSE(FileExists(dir / "output.txt"));
+  }
+}
+
+}  // namespace
+}  // namespace glossmill
