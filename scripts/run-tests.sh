@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite with CTest. With
+# --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer
+# (in build/sanitize).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+build=build/test
+flags=()
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build/sanitize
+  flags=(-DGLOSSMILL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+         -DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$build"
+ctest --test-dir "$build" -j"$(nproc)" --output-on-failure

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on a Debian machine: the compiler,
+# CMake, Ninja and GoogleTest, and clang for the sanitizer and fuzz builds.
+# Packages already present are left alone.
+set -euo pipefail
+
+packages=(g++ cmake ninja-build libgtest-dev clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq "${missing[@]}" >/dev/null
