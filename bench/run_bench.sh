@@ -27,9 +27,9 @@ need python3 python3
 
 # --- build -----------------------------------------------------------------
 echo "== building glossmill (Release)"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target glossmill -j2
-GLOSSMILL=$ROOT/build/release/converter/glossmill
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOSSMILL_TESTS=OFF >/dev/null
+cmake --build build/bench --target glossmill
+GLOSSMILL=$ROOT/build/bench/converter/glossmill
 [ -x "$GLOSSMILL" ] || { echo "no binary at $GLOSSMILL" >&2; exit 1; }
 
 mkdir -p "$WORK"

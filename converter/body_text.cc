@@ -45,6 +45,7 @@ class BodyConverter {
   void Finish(FinishKind kind);
   void Cut();
   void AppendCharacter(std::string_view character);
+  size_t AppendRun(std::string_view rest, size_t p);
 
   // Where markup goes: the heading while the heading is being read.
   void Append(std::string_view text) {
@@ -89,6 +90,13 @@ void BodyConverter::ReadLine(std::string_view line) {
   const std::string_view rest = line;
   size_t p = 0;
   while (p < rest.size()) {
+    if (entryOpen_ && !narrow_) {
+      size_t after = AppendRun(rest, p);
+      if (after != p) {
+        p = after;
+        continue;
+      }
+    }
     const unsigned char c = static_cast<unsigned char>(rest[p]);
     if (c == '<') {
       if (auto token = CodeTokenAt(rest, p)) {
@@ -127,6 +135,41 @@ void BodyConverter::AppendCharacter(std::string_view character) {
     return;
   }
   target.append(character);
+}
+
+// Appends the characters from `p` on that need nothing but copying, up to a
+// code token, a broken character or the point where the body must be cut;
+// returns where it stopped. The same as appending them one by one.
+size_t BodyConverter::AppendRun(std::string_view rest, size_t p) {
+  std::string& target = headingMode_ ? heading_ : body_;
+  const size_t start = p;
+  const size_t n = rest.size();
+  const char* data = rest.data();
+  if (headingMode_) {
+    while (p < n && data[p] != '<' && data[p] != '\n') {
+      if (IsLeadByte(static_cast<unsigned char>(data[p]))) {
+        if (p + 1 >= n) break;
+        p += 2;
+      } else {
+        ++p;
+      }
+    }
+  } else {
+    // A character may be appended while the body holds no more than this.
+    const size_t fill = kBodyLimit - kCharacterMargin;
+    const size_t base = target.size();
+    while (p < n && data[p] != '<' && data[p] != '\n' &&
+           base + (p - start) <= fill) {
+      if (IsLeadByte(static_cast<unsigned char>(data[p]))) {
+        if (p + 1 >= n) break;
+        p += 2;
+      } else {
+        ++p;
+      }
+    }
+  }
+  target.append(data + start, p - start);
+  return p;
 }
 
 void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,

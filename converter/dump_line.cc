@@ -2,6 +2,36 @@
 
 namespace glossmill {
 
+namespace {
+
+struct HexTable {
+  signed char value[256];
+  constexpr HexTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = c >= '0' && c <= '9'   ? c - '0'
+                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                        : -1;
+    }
+  }
+};
+constexpr HexTable kHex;
+
+// The value of a hex digit, or -1.
+inline int HexValue(unsigned char c) { return kHex.value[c]; }
+
+}  // namespace
+
+int32_t ParseHex4(const char* digits) {
+  uint32_t sum = 0;
+  for (int i = 0; i < 4; ++i) {
+    int value = HexValue(static_cast<unsigned char>(digits[i]));
+    if (value < 0) return -1;
+    sum = sum * 16 + static_cast<uint32_t>(value);
+  }
+  return static_cast<int32_t>(sum);
+}
+
 int32_t ParseHex(std::string_view text) {
   uint32_t weight = 1;
   uint32_t sum = 0;
@@ -33,10 +63,47 @@ std::string_view TrimLeadingBlanks(std::string_view s) {
   return s.substr(i);
 }
 
+// The usual "[hex:hex]" (blanks allowed in front of each number) read in
+// one pass; false for anything else, which the general rules then judge.
+// Horner's rule in 32 bits gives the same sum as ParseHex.
+bool ParsePlainPosition(std::string_view text, uint32_t& block, uint32_t& offset,
+                        size_t& close) {
+  size_t i = 1;
+  const size_t n = text.size() < kMaxBracketText + 2 ? text.size() : kMaxBracketText + 2;
+  uint32_t* number[2] = {&block, &offset};
+  const char end[2] = {':', ']'};
+  for (int part = 0; part < 2; ++part) {
+    while (i < n && text[i] == ' ') ++i;
+    uint32_t sum = 0;
+    int value;
+    while (i < n && (value = HexValue(static_cast<unsigned char>(text[i]))) >= 0) {
+      sum = sum * 16 + static_cast<uint32_t>(value);
+      ++i;
+    }
+    if (i == n || text[i] != end[part]) return false;
+    *number[part] = sum;
+    ++i;
+  }
+  close = i - 1;
+  return true;
+}
+
 }  // namespace
 
 int ParseDumpPosition(std::string_view& text, DumpPosition& position) {
   if (text.empty() || text[0] != '[') return -1;
+  uint32_t plainBlock, plainOffset;
+  size_t plainClose;
+  if (ParsePlainPosition(text, plainBlock, plainOffset, plainClose)) {
+    if (plainBlock == 0xFFFFFFFFu || plainOffset == 0xFFFFFFFFu) return -1;
+    if (plainOffset == 0x800) {
+      ++plainBlock;
+      plainOffset = 0;
+    }
+    position = {static_cast<int32_t>(plainBlock), static_cast<int32_t>(plainOffset)};
+    text.remove_prefix(plainClose + 1);
+    return 0;
+  }
   size_t close = text.find(']');
   if (close == std::string_view::npos) return -1;
   std::string_view inner = text.substr(1, close - 1);
@@ -53,14 +120,6 @@ int ParseDumpPosition(std::string_view& text, DumpPosition& position) {
   position = {block, offset};
   text.remove_prefix(close + 1);
   return 0;
-}
-
-std::optional<CodeToken> CodeTokenAt(std::string_view text, size_t p) {
-  if (p + 5 >= text.size() || text[p] != '<' || text[p + 5] != '>') {
-    return std::nullopt;
-  }
-  std::string_view digits = text.substr(p + 1, 4);
-  return CodeToken{ParseHex(digits), digits};
 }
 
 }  // namespace glossmill

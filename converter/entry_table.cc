@@ -4,15 +4,7 @@
 
 namespace glossmill {
 
-namespace {
-constexpr size_t kGrowthStep = 10000;
-}
-
 void EntryTable::AddEntry(EntryKind kind, DumpPosition position) {
-  if (records_.size() >= records_.capacity()) {
-    // Large books need few reallocations, and none wastes half the table.
-    records_.reserve(records_.capacity() + kGrowthStep);
-  }
   EntryRecord record{};
   record.number = records_.empty() ? 1 : records_.back().number + 1;
   if (kind == EntryKind::kHead) {
@@ -24,7 +16,9 @@ void EntryTable::AddEntry(EntryKind kind, DumpPosition position) {
   record.block = position.block;
   record.offset = position.offset;
   record.firstLink = static_cast<uint32_t>(links_.size());
+  if (!positions_.empty() && position < positions_.back()) ascending_ = false;
   records_.push_back(record);
+  positions_.push_back(position);
 }
 
 void EntryTable::AddLink(DumpPosition target) {
@@ -48,25 +42,73 @@ std::span<const DumpPosition> EntryTable::links(size_t place) const {
 }
 
 int32_t EntryTable::FindEntryByPosition(DumpPosition target) const {
-  const size_t n = records_.size();
+  const size_t n = positions_.size();
   if (n == 0) return -1;
-  // A probing search: halving steps from the middle, then single steps. Once
-  // the steps are single the walk keeps one direction, so it ends.
+  if (!ascending_) return ProbingSearch(target);
+  // In an ascending table the answer is the last record at or before the
+  // target, which the probing finds too; only among several records at the
+  // target's own position does the probing's choice matter, so that case is
+  // left to it.
+  size_t upper;  // first record after the target
+  size_t h = hint_ < n ? hint_ : 0;
+  if (positions_[h] <= target && (h + 1 == n || target < positions_[h + 1])) {
+    upper = h + 1;
+  } else if (h + 2 <= n && positions_[h + 1] <= target &&
+             (h + 2 == n || target < positions_[h + 2])) {
+    upper = h + 2;
+  } else {
+    upper = UpperBound(target);
+  }
+  if (upper == 0) return -1;
+  const size_t last = upper - 1;
+  hint_ = last;
+  if (positions_[last] == target && last > 0 && positions_[last - 1] == target) {
+    return ProbingSearch(target);
+  }
+  return static_cast<int32_t>(last + 1);  // a record's number is its place + 1
+}
+
+size_t EntryTable::UpperBound(DumpPosition target) const {
+  constexpr size_t kStride = 64;
+  const size_t n = positions_.size();
+  if (coarseFor_ != n) {
+    coarse_.clear();
+    for (size_t i = 0; i < n; i += kStride) coarse_.push_back(positions_[i]);
+    coarseFor_ = n;
+  }
+  size_t lo = 0, hi = coarse_.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (target < coarse_[mid]) hi = mid; else lo = mid + 1;
+  }
+  // Records [lo - 1) * 64 .. lo * 64) hold the bound.
+  if (lo == 0) return 0;
+  size_t first = (lo - 1) * kStride;
+  size_t last = lo * kStride < n ? lo * kStride : n;
+  lo = first + 1;
+  hi = last;
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (target < positions_[mid]) hi = mid; else lo = mid + 1;
+  }
+  return lo;
+}
+
+int32_t EntryTable::ProbingSearch(DumpPosition target) const {
+  const size_t n = positions_.size();
+  // Halving steps from the middle, then single steps. Once the steps are
+  // single the walk keeps one direction, so it ends.
   size_t i = n / 2;
   for (unsigned probe = 1;; ++probe) {
     size_t step = probe + 1 < 64 ? n >> (probe + 1) : 0;
     if (step == 0) step = 1;
-    DumpPosition here = records_[i].position();
+    DumpPosition here = positions_[i];
     if (target == here) return records_[i].number;
     if (target > here) {
-      if (i + 1 == n || target < records_[i + 1].position()) {
-        return records_[i].number;
-      }
+      if (i + 1 == n || target < positions_[i + 1]) return records_[i].number;
       i = i + step < n ? i + step : n - 1;  // never needed; keeps i in range
     } else {
-      if (i > 0 && target > records_[i - 1].position()) {
-        return records_[i - 1].number;
-      }
+      if (i > 0 && target > positions_[i - 1]) return records_[i - 1].number;
       if (i < step) return -1;  // before the first record: no entry
       i -= step;
     }

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "converter/chunked_table.h"
 #include "converter/dump_line.h"
 
 namespace glossmill {
@@ -51,8 +52,22 @@ class EntryTable {
   bool LinksConsistent(size_t place) const;
 
  private:
-  std::vector<EntryRecord> records_;
+  int32_t ProbingSearch(DumpPosition target) const;
+  size_t UpperBound(DumpPosition target) const;
+
+  ChunkedTable<EntryRecord> records_;
+  // Record positions side by side, so that searches touch little memory.
+  ChunkedTable<DumpPosition> positions_;
   std::vector<DumpPosition> links_;
+  // Whether positions never decrease along the table (true of one body
+  // dump), and where the last search ended: index lines and references
+  // mostly ask for positions near the previous one.
+  bool ascending_ = true;
+  mutable size_t hint_ = 0;
+  // Every 64th position, built when a search finds the table grown: a
+  // search first narrows down in this small list, which stays in the cache.
+  mutable std::vector<DumpPosition> coarse_;
+  mutable size_t coarseFor_ = 0;
 };
 
 }  // namespace glossmill

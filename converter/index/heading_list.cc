@@ -1,30 +1,39 @@
 #include "converter/index/heading_list.h"
 
+#include <cstring>
 #include <new>
 
 #include "converter/index/text_helpers.h"
 
 namespace glossmill {
 
-namespace {
-constexpr size_t kGrowthStep = 10000;
-}
-
 void HeadingList::Add(DumpPosition position, std::string_view text) {
   if (text.size() > UINT32_MAX) throw std::bad_alloc();
-  if (records_.size() >= records_.capacity()) {
-    records_.reserve(records_.capacity() + kGrowthStep);
-  }
   if (!records_.empty() && position < records_.back().position) {
     ascending_ = false;
   }
-  records_.push_back({position, texts_.size(), static_cast<uint32_t>(text.size())});
-  texts_.append(text);
+  records_.push_back({position, StoreText(text), static_cast<uint32_t>(text.size())});
+}
+
+const char* HeadingList::StoreText(std::string_view text) {
+  constexpr size_t kBlockSize = 1 << 20;
+  if (text.size() > blockSize_ - blockUsed_) {
+    // A text longer than a block gets a block of its own.
+    blockSize_ = text.size() > kBlockSize ? text.size() : kBlockSize;
+    textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    blockUsed_ = 0;
+  }
+  char* stored = textBlocks_.back().get() + blockUsed_;
+  if (!text.empty()) std::memcpy(stored, text.data(), text.size());
+  blockUsed_ += text.size();
+  return stored;
 }
 
 void HeadingList::Release() {
-  std::vector<HeadingRecord>().swap(records_);
-  std::string().swap(texts_);
+  records_.clear();
+  textBlocks_.clear();
+  textBlocks_.shrink_to_fit();
+  blockSize_ = blockUsed_ = 0;
   ascending_ = true;
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "converter/chunked_table.h"
 #include "converter/dump_line.h"
 #include "converter/line_reader.h"
 
@@ -27,19 +29,23 @@ class HeadingList {
   bool empty() const { return records_.empty(); }
   DumpPosition position(size_t i) const { return records_[i].position; }
   std::string_view text(size_t i) const {
-    return std::string_view(texts_).substr(records_[i].textBegin,
-                                           records_[i].textLength);
+    return std::string_view(records_[i].text, records_[i].textLength);
   }
   bool ascending() const { return ascending_; }
 
  private:
   struct HeadingRecord {
     DumpPosition position;
-    size_t textBegin;  // in texts_, where all texts of the list are kept
+    const char* text;  // in one of the text blocks
     uint32_t textLength;
   };
-  std::vector<HeadingRecord> records_;
-  std::string texts_;
+  const char* StoreText(std::string_view text);
+
+  ChunkedTable<HeadingRecord> records_;
+  // The texts, packed into large blocks that are never moved.
+  std::vector<std::unique_ptr<char[]>> textBlocks_;
+  size_t blockSize_ = 0;
+  size_t blockUsed_ = 0;
   bool ascending_ = true;
 };
 

@@ -4,26 +4,20 @@
 
 namespace glossmill {
 
-namespace {
-constexpr size_t kGrowthStep = 10000;
-}
-
 KeyRecord& KeyTable::KeyRecordFor(int32_t headNumber) {
   const size_t slot = static_cast<size_t>(headNumber) - 1;
-  if (slot >= slots_.size()) {
-    size_t wanted = slots_.size();
-    while (wanted <= slot) wanted += kGrowthStep;
-    slots_.reserve(wanted);
-    slots_.resize(wanted);
-  }
-  if (!slots_[slot]) slots_[slot] = std::make_unique<KeyRecord>();
-  return *slots_[slot];
+  while (slot >= capacity()) blocks_.push_back(std::make_unique<Slot[]>(kStep));
+  Slot& s = blocks_[slot / kStep][slot % kStep];
+  s.used = true;
+  return s.record;
 }
 
 const KeyRecord* KeyTable::Find(int32_t headNumber) const {
   if (headNumber < 1) return nullptr;
   const size_t slot = static_cast<size_t>(headNumber) - 1;
-  return slot < slots_.size() ? slots_[slot].get() : nullptr;
+  if (slot >= capacity()) return nullptr;
+  const Slot& s = blocks_[slot / kStep][slot % kStep];
+  return s.used ? &s.record : nullptr;
 }
 
 void AddKey(std::string& field, std::string_view item) {

@@ -29,10 +29,16 @@ class KeyTable {
   // The record of a head entry, or null when nothing was added for it.
   const KeyRecord* Find(int32_t headNumber) const;
 
-  size_t capacity() const { return slots_.size(); }
+  size_t capacity() const { return blocks_.size() * kStep; }
 
  private:
-  std::vector<std::unique_ptr<KeyRecord>> slots_;
+  static constexpr size_t kStep = 10000;
+  struct Slot {
+    bool used = false;  // an unused slot stands for "no record"
+    KeyRecord record;
+  };
+  // Slots in blocks of 10000, records kept in place: growing moves nothing.
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
 };
 
 // Adds `item` to one list of a key record unless it is there already.
