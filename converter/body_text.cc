@@ -1,6 +1,7 @@
 #include "converter/body_text.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "converter/index/text_helpers.h"
@@ -28,8 +29,9 @@ struct Style {
 class BodyConverter {
  public:
   BodyConverter(OutputFile& bodyFile, OutputFile& headingFile,
-                ConverterState& state)
-      : bodyFile_(bodyFile), headingFile_(headingFile), state_(state) {
+                ConverterState& state, BodyOptions options)
+      : bodyFile_(bodyFile), headingFile_(headingFile), state_(state),
+        copyRuns_(options.copyRuns) {
     body_.reserve(2 * kBodyLimit);
     heading_.reserve(256);
   }
@@ -69,6 +71,7 @@ class BodyConverter {
   OutputFile& bodyFile_;
   OutputFile& headingFile_;
   ConverterState& state_;
+  const bool copyRuns_;
 
   std::string heading_;
   std::string body_;
@@ -90,7 +93,7 @@ void BodyConverter::ReadLine(std::string_view line) {
   const std::string_view rest = line;
   size_t p = 0;
   while (p < rest.size()) {
-    if (entryOpen_ && !narrow_) {
+    if (copyRuns_ && entryOpen_ && !narrow_) {
       size_t after = AppendRun(rest, p);
       if (after != p) {
         p = after;
@@ -137,39 +140,47 @@ void BodyConverter::AppendCharacter(std::string_view character) {
   target.append(character);
 }
 
+// Whether byte `q` begins a character, given that byte `p` does. The bytes
+// right before q that could be lead bytes pair up from the last byte that
+// cannot be one, since a character always begins right behind such a byte.
+bool StartsCharacter(const char* data, size_t p, size_t q) {
+  size_t k = q;
+  while (k > p && IsLeadByte(static_cast<unsigned char>(data[k - 1]))) --k;
+  return (q - k) % 2 == 0;
+}
+
 // Appends the characters from `p` on that need nothing but copying, up to a
-// code token, a broken character or the point where the body must be cut;
-// returns where it stopped. The same as appending them one by one.
+// code token, a broken character at the line end or the point where the body
+// must be cut; returns where it stopped. The same as appending them one by
+// one, but the token is found with memchr and the bytes copied at once.
 size_t BodyConverter::AppendRun(std::string_view rest, size_t p) {
-  std::string& target = headingMode_ ? heading_ : body_;
-  const size_t start = p;
-  const size_t n = rest.size();
   const char* data = rest.data();
-  if (headingMode_) {
-    while (p < n && data[p] != '<' && data[p] != '\n') {
-      if (IsLeadByte(static_cast<unsigned char>(data[p]))) {
-        if (p + 1 >= n) break;
-        p += 2;
-      } else {
-        ++p;
-      }
+  const size_t n = rest.size();
+  size_t end = n;
+  for (size_t from = p; from < n;) {
+    const void* found = std::memchr(data + from, '<', n - from);
+    if (found == nullptr) break;
+    size_t q = static_cast<size_t>(static_cast<const char*>(found) - data);
+    if (StartsCharacter(data, p, q)) {
+      end = q;
+      break;
     }
-  } else {
+    from = q + 1;  // the trail byte of a character: the run goes on
+  }
+  if (end == n && end > p && IsLeadByte(static_cast<unsigned char>(data[n - 1])) &&
+      StartsCharacter(data, p, n - 1)) {
+    end = n - 1;  // a lead byte with nothing behind it
+  }
+  if (!headingMode_) {
     // A character may be appended while the body holds no more than this.
     const size_t fill = kBodyLimit - kCharacterMargin;
-    const size_t base = target.size();
-    while (p < n && data[p] != '<' && data[p] != '\n' &&
-           base + (p - start) <= fill) {
-      if (IsLeadByte(static_cast<unsigned char>(data[p]))) {
-        if (p + 1 >= n) break;
-        p += 2;
-      } else {
-        ++p;
-      }
-    }
+    const size_t base = body_.size();
+    if (base > fill) return p;
+    const size_t limit = p + (fill - base) + 1;  // no character may start here
+    if (limit < end) end = StartsCharacter(data, p, limit) ? limit : limit + 1;
   }
-  target.append(data + start, p - start);
-  return p;
+  (headingMode_ ? heading_ : body_).append(data + p, end - p);
+  return end;
 }
 
 void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
@@ -290,8 +301,8 @@ void BodyConverter::Cut() {
 }  // namespace
 
 int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
-                ConverterState& state, Console& console) {
-  BodyConverter converter(bodyFile, headingFile, state);
+                ConverterState& state, Console& console, BodyOptions options) {
+  BodyConverter converter(bodyFile, headingFile, state, options);
   std::string_view line;
   while (dump.Next(line)) {
     converter.ReadLine(line);

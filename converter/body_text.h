@@ -11,6 +11,13 @@
 
 namespace glossmill {
 
+// How the conversion works inside; the result is the same either way. Tests
+// turn the copying of whole runs of text off to compare it with the
+// character-by-character path.
+struct BodyOptions {
+  bool copyRuns = true;
+};
+
 // Reads the rest of a body dump (its first line already consumed). For each
 // entry record it adds to the entry table it writes exactly one body line to
 // `bodyFile` and, unless `state.useKeyHeadings`, one heading line to
@@ -19,6 +26,7 @@ namespace glossmill {
 // "error writing files" when a temporary file could not be written. Throws
 // std::bad_alloc when memory runs out.
 int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
-                ConverterState& state, Console& console);
+                ConverterState& state, Console& console,
+                BodyOptions options = {});
 
 }  // namespace glossmill

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "converter/line_reader.h"
 #include "converter/output_file.h"
 #include "tests/converter/test_support.h"
@@ -23,7 +25,7 @@ struct Converted {
 // Runs the body conversion over a dump whose lines (without the first line)
 // are given; each line gets "\n".
 void Convert(const std::vector<std::string>& lines, Converted& result,
-             bool useKeyHeadings = false) {
+             bool useKeyHeadings = false, BodyOptions options = {}) {
   TempDir dir;
   std::string dump;
   for (const std::string& line : lines) dump += line + "\n";
@@ -37,7 +39,8 @@ void Convert(const std::vector<std::string>& lines, Converted& result,
   result.state.useKeyHeadings = useKeyHeadings;
   std::string out, err;
   Console console(&out, &err);
-  result.status = ConvertBody(bodyFile, headingFile, reader, result.state, console);
+  result.status =
+      ConvertBody(bodyFile, headingFile, reader, result.state, console, options);
   headingFile.Close();
   bodyFile.Close();
   result.headings = ReadFile(dir / "titl.tmp");
@@ -234,6 +237,45 @@ TEST(ConvertBodyTest, SecondDumpContinuesWithoutStrayLines) {
   ASSERT_EQ(state.entries.count(), 2u);
   EXPECT_EQ(state.entries.record(1).number, 2);
   EXPECT_TRUE(state.entries.links(0).empty());
+}
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(ConvertBodyTest, CopiedRunsEqualCharacterByCharacter) {
+  // Random dumps of the pieces that matter: trail bytes that look like '<',
+  // lead-range trail bytes (kanji such as 8A BF 8E 9A), broken lead bytes,
+  // codes of every kind, and text long enough to be cut.
+  const std::string pieces[] = {
+      "a", "xyz", "\x82\xa0", "\x8a\xbf\x8e\x9a", "\x81<", "\x95\x5c",
+      "\xe0\xe0", "\x81", "<", "<1F41><0100>", "<1F61>", "<1F0A>",
+      "<1F09><0003>", "<1FE0><0001>", "<1FE1>", "<1F04>", "<1F05>", "<1F06>",
+      "<1F0E>", "<1F62>[1:0]", "<1F14>", "\x81<1F41>", std::string(300, 'w'),
+      std::string(201, '\x88'), Repeat("\x8a\xbf\x8e\x9a", 100),
+      Repeat("x\x82\xa0", 150),
+  };
+  std::mt19937 random(2024);
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::string> lines;
+    int lineCount = 1 + static_cast<int>(random() % 40);
+    for (int l = 0; l < lineCount; ++l) {
+      std::string line = "[" + std::to_string(l) + ":0]";
+      int pieceCount = static_cast<int>(random() % 30);
+      for (int k = 0; k < pieceCount; ++k) {
+        line += pieces[random() % std::size(pieces)];
+      }
+      lines.push_back(line);
+    }
+    Converted fast, slow;
+    Convert(lines, fast, round % 3 == 0, {.copyRuns = true});
+    Convert(lines, slow, round % 3 == 0, {.copyRuns = false});
+    ASSERT_EQ(fast.bodies, slow.bodies) << "round " << round;
+    ASSERT_EQ(fast.headings, slow.headings) << "round " << round;
+    ASSERT_EQ(fast.state.entries.count(), slow.state.entries.count());
+  }
 }
 
 }  // namespace
