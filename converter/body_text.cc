@@ -1,6 +1,5 @@
 #include "converter/body_text.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -140,6 +139,19 @@ void BodyConverter::AppendCharacter(std::string_view character) {
   target.append(character);
 }
 
+// The four characters of an indentation parameter read as a decimal
+// number: leading white space, one sign, then digits up to the first other
+// character; no digits give 0.
+int DecimalValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  return negative ? -value : value;
+}
+
 // Whether byte `q` begins a character, given that byte `p` does. The bytes
 // right before q that could be lead bytes pair up from the last byte that
 // cannot be one, since a character always begins right behind such a byte.
@@ -218,7 +230,7 @@ void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
     case 0x1F09:  // indent by the parameter, a decimal number
       if (auto parameter = CodeTokenAt(rest, p)) {
         p += kCodeTokenLength;
-        int blanks = std::atoi(std::string(parameter->digits).c_str());
+        int blanks = DecimalValue(parameter->digits);
         if (blanks > 0) AppendToBody(std::string(static_cast<size_t>(blanks), ' '));
       }
       return;

@@ -69,7 +69,7 @@ int32_t EntryTable::FindEntryByPosition(DumpPosition target) const {
 }
 
 size_t EntryTable::UpperBound(DumpPosition target) const {
-  constexpr size_t kStride = 64;
+  constexpr size_t kStride = 16;
   const size_t n = positions_.size();
   if (coarseFor_ != n) {
     coarse_.clear();
@@ -81,7 +81,7 @@ size_t EntryTable::UpperBound(DumpPosition target) const {
     size_t mid = lo + (hi - lo) / 2;
     if (target < coarse_[mid]) hi = mid; else lo = mid + 1;
   }
-  // Records [lo - 1) * 64 .. lo * 64) hold the bound.
+  // The bound lies in ((lo - 1) * kStride, lo * kStride].
   if (lo == 0) return 0;
   size_t first = (lo - 1) * kStride;
   size_t last = lo * kStride < n ? lo * kStride : n;

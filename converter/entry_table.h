@@ -64,7 +64,7 @@ class EntryTable {
   // mostly ask for positions near the previous one.
   bool ascending_ = true;
   mutable size_t hint_ = 0;
-  // Every 64th position, built when a search finds the table grown: a
+  // Every 16th position, built when a search finds the table grown: a
   // search first narrows down in this small list, which stays in the cache.
   mutable std::vector<DumpPosition> coarse_;
   mutable size_t coarseFor_ = 0;
