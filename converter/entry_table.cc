@@ -50,15 +50,18 @@ int32_t EntryTable::FindEntryByPosition(DumpPosition target) const {
   // target's own position does the probing's choice matter, so that case is
   // left to it.
   size_t upper;  // first record after the target
-  size_t h = hint_ < n ? hint_ : 0;
-  if (positions_[h] <= target && (h + 1 == n || target < positions_[h + 1])) {
+  const size_t h = hint_ < n ? hint_ : 0;
+  if (hintHot_ && positions_[h] <= target &&
+      (h + 1 == n || target < positions_[h + 1])) {
     upper = h + 1;
-  } else if (h + 2 <= n && positions_[h + 1] <= target &&
+  } else if (hintHot_ && h + 2 <= n && positions_[h + 1] <= target &&
              (h + 2 == n || target < positions_[h + 2])) {
     upper = h + 2;
   } else {
-    upper = UpperBound(target);
+    upper = index_.UpperBound(n, target, [this](size_t i) { return positions_[i]; });
   }
+  // The hint is worth a look only while answers come in order.
+  hintHot_ = upper == h + 1 || upper == h + 2;
   if (upper == 0) return -1;
   const size_t last = upper - 1;
   hint_ = last;
@@ -66,32 +69,6 @@ int32_t EntryTable::FindEntryByPosition(DumpPosition target) const {
     return ProbingSearch(target);
   }
   return static_cast<int32_t>(last + 1);  // a record's number is its place + 1
-}
-
-size_t EntryTable::UpperBound(DumpPosition target) const {
-  constexpr size_t kStride = 16;
-  const size_t n = positions_.size();
-  if (coarseFor_ != n) {
-    coarse_.clear();
-    for (size_t i = 0; i < n; i += kStride) coarse_.push_back(positions_[i]);
-    coarseFor_ = n;
-  }
-  size_t lo = 0, hi = coarse_.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (target < coarse_[mid]) hi = mid; else lo = mid + 1;
-  }
-  // The bound lies in ((lo - 1) * kStride, lo * kStride].
-  if (lo == 0) return 0;
-  size_t first = (lo - 1) * kStride;
-  size_t last = lo * kStride < n ? lo * kStride : n;
-  lo = first + 1;
-  hi = last;
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (target < positions_[mid]) hi = mid; else lo = mid + 1;
-  }
-  return lo;
 }
 
 int32_t EntryTable::ProbingSearch(DumpPosition target) const {

@@ -11,6 +11,7 @@
 
 #include "converter/chunked_table.h"
 #include "converter/dump_line.h"
+#include "converter/position_index.h"
 
 namespace glossmill {
 
@@ -53,7 +54,6 @@ class EntryTable {
 
  private:
   int32_t ProbingSearch(DumpPosition target) const;
-  size_t UpperBound(DumpPosition target) const;
 
   ChunkedTable<EntryRecord> records_;
   // Record positions side by side, so that searches touch little memory.
@@ -64,10 +64,8 @@ class EntryTable {
   // mostly ask for positions near the previous one.
   bool ascending_ = true;
   mutable size_t hint_ = 0;
-  // Every 16th position, built when a search finds the table grown: a
-  // search first narrows down in this small list, which stays in the cache.
-  mutable std::vector<DumpPosition> coarse_;
-  mutable size_t coarseFor_ = 0;
+  mutable bool hintHot_ = true;
+  mutable PositionIndex index_;
 };
 
 }  // namespace glossmill

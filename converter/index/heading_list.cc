@@ -29,8 +29,17 @@ const char* HeadingList::StoreText(std::string_view text) {
   return stored;
 }
 
+size_t HeadingList::UpperBound(DumpPosition target) const {
+  return index_.UpperBound(size(), target, [this](size_t i) { return position(i); });
+}
+
+size_t HeadingList::LowerBound(DumpPosition target) const {
+  return index_.LowerBound(size(), target, [this](size_t i) { return position(i); });
+}
+
 void HeadingList::Release() {
   records_.clear();
+  index_.Clear();
   textBlocks_.clear();
   textBlocks_.shrink_to_fit();
   blockSize_ = blockUsed_ = 0;
@@ -117,31 +126,19 @@ std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
     return FindHeadingByWalk(list, target, cursor);
   }
   if (cursor >= n) cursor = n - 1;
-  const size_t start = cursor;
-  const DumpPosition here = list.position(start);
-  if (here == target) return start;
-  // The walk stops at the first record in its direction that is not on the
-  // far side of the target; in an ascending list that record is found by
-  // bisection, with the same result and the same cursor.
-  size_t found;
-  if (here > target) {
-    size_t lo = 0, hi = start;  // first record after the target in [0, start)
-    while (lo < hi) {
-      size_t mid = lo + (hi - lo) / 2;
-      if (target < list.position(mid)) hi = mid; else lo = mid + 1;
-    }
-    if (lo == 0) return std::nullopt;
-    found = lo - 1;
-  } else {
-    size_t lo = start + 1, hi = n;  // first record not before the target
-    while (lo < hi) {
-      size_t mid = lo + (hi - lo) / 2;
-      if (list.position(mid) < target) lo = mid + 1; else hi = mid;
-    }
-    if (lo == n) return std::nullopt;
-    found = lo;
+  // The walk only ever stops on a record equal to the target. In an
+  // ascending list the equal records stand together: from before them the
+  // walk meets the first, from behind them the last, from among them the
+  // cursor's own. Bisection finds them without touching the cursor's record.
+  const size_t first = list.LowerBound(target);
+  if (first == n || list.position(first) != target) return std::nullopt;
+  size_t found = first;
+  if (cursor > first) {
+    size_t end = first + 1 < n && list.position(first + 1) == target
+                     ? list.UpperBound(target)
+                     : first + 1;
+    found = cursor < end ? cursor : end - 1;
   }
-  if (list.position(found) != target) return std::nullopt;
   cursor = found;
   return found;
 }

@@ -12,6 +12,7 @@
 
 #include "converter/chunked_table.h"
 #include "converter/dump_line.h"
+#include "converter/position_index.h"
 #include "converter/line_reader.h"
 
 namespace glossmill {
@@ -32,6 +33,10 @@ class HeadingList {
     return std::string_view(records_[i].text, records_[i].textLength);
   }
   bool ascending() const { return ascending_; }
+  // Bisection in an ascending list: the first record after, or not before,
+  // the target (size() when there is none).
+  size_t UpperBound(DumpPosition target) const;
+  size_t LowerBound(DumpPosition target) const;
 
  private:
   struct HeadingRecord {
@@ -47,6 +52,7 @@ class HeadingList {
   size_t blockSize_ = 0;
   size_t blockUsed_ = 0;
   bool ascending_ = true;
+  mutable PositionIndex index_;
 };
 
 // The three lists, one per heading dump id.

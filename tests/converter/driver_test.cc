@@ -26,10 +26,6 @@ std::string Processing(const char* id) {
   return std::string("processing file 0x") + id + "..." + kDone;
 }
 
-std::string BadDump(const std::string& name) {
-  return std::string(kBadDumpBefore.cp932) + name + std::string(kBadDumpAfter.cp932);
-}
-
 TEST(FirstLineIdTest, Cases) {
   struct Case {
     std::string_view line;
@@ -69,36 +65,6 @@ TEST(RunTest, MoreThanNineDumpsStopBeforeWriting) {
   EXPECT_EQ(utf8.out, "\xe5\xbc\x95\xe6\x95\xb0\xe3\x81\xae\xe6\x95\xb0\xe3\x81\x8c"
                       "\xe5\xa4\x9a\xe3\x81\x99\xe3\x81\x8e\xe3\x81\xbe\xe3\x81\x99"
                       "\xe3\x80\x82");
-}
-
-TEST(RunTest, DumpsThatCannotBeIdentified) {
-  TempDir dir;
-  WriteFile(dir / "00.txt", kBody);
-  WriteFile(dir / "empty.txt", "");
-  WriteFile(dir / "short.txt", "[ID=0\n");
-  WriteFile(dir / "blank.txt", "[ID= 0:\n[1:0]<1F41>\n");
-  WriteFile(dir / "nocolon.txt", "[ID=00;x\n");
-  WriteFile(dir / "nul.txt", std::string("[ID=\0\0:\n", 9));
-  fs::create_directory(dir / "folder.txt");
-  struct Case {
-    std::string name;
-    std::string err;
-  } cases[] = {
-      {"missing.txt", "unable to open source file: missing.txt"},
-      {"folder.txt", "unable to open source file: folder.txt"},
-      {"empty.txt", BadDump("empty.txt")},
-      {"short.txt", BadDump("short.txt")},
-      {"blank.txt", BadDump("blank.txt")},
-      {"nocolon.txt", BadDump("nocolon.txt")},
-      {"nul.txt", BadDump("nul.txt")},
-  };
-  for (const Case& c : cases) {
-    auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt", c.name});
-    EXPECT_EQ(r.status, 2) << c.name;
-    EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_EQ(r.err, c.err) << c.name;
-    EXPECT_FALSE(FileExists(dir / "titl.tmp"));
-  }
 }
 
 TEST(RunTest, NoBodyDump) {

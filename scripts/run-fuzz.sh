@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer included) and runs each for a while, starting
+# from the seeds in tests/fuzz/corpus. A crash, a hang or a sanitizer report
+# fails the script and leaves the input in build/fuzz/findings.
+#
+#   scripts/run-fuzz.sh [SECONDS_PER_TARGET]   (default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-10}
+scripts/setup.sh
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DGLOSSMILL_FUZZ=ON -DGLOSSMILL_TESTS=OFF >/dev/null
+cmake --build build/fuzz
+
+mkdir -p build/fuzz/findings
+for target in dump_line body_text heading_dump word_index cross_index run; do
+  # Work on a copy so that the seeds in the repository stay as they are.
+  work=build/fuzz/corpus/$target
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp tests/fuzz/corpus/"$target"/* "$work"/
+  echo "== fuzz_$target for ${seconds}s"
+  build/fuzz/tests/fuzz/fuzz_"$target" "$work" -max_total_time="$seconds" \
+    -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/findings/"$target"- 2>&1 |
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|ERROR|SUMMARY' || true
+  if ls build/fuzz/findings/"$target"-* >/dev/null 2>&1; then
+    echo "fuzz_$target found a failing input:" build/fuzz/findings/"$target"-*
+    exit 1
+  fi
+done
+echo "fuzzing found nothing"
