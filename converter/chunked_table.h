@@ -1,27 +1,33 @@
 // A table of records that grows in steps of 10000 slots, one block of 10000
 // at a time: growing never moves or copies what is stored, so a table of
-// hundreds of thousands of records costs no more than its records.
+// hundreds of thousands of records costs no more than its records, and a
+// block's memory is touched only as records fill it.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace glossmill {
 
 template <typename T>
 class ChunkedTable {
+  static_assert(std::is_trivially_destructible_v<T>);
+  static_assert(std::is_trivially_copyable_v<T>);
+
  public:
   static constexpr size_t kStep = 10000;
 
   // Throws std::bad_alloc when memory runs out.
   T& push_back(const T& value) {
-    if (size_ == capacity()) blocks_.push_back(std::make_unique<T[]>(kStep));
-    T& slot = (*this)[size_];
-    slot = value;
+    if (size_ == capacity()) {
+      blocks_.push_back(Block(static_cast<T*>(::operator new(kStep * sizeof(T)))));
+    }
+    T* slot = new (&blocks_[size_ / kStep][size_ % kStep]) T(value);
     ++size_;
-    return slot;
+    return *slot;
   }
 
   T& operator[](size_t i) { return blocks_[i / kStep][i % kStep]; }
@@ -35,12 +41,17 @@ class ChunkedTable {
 
   // Frees every block.
   void clear() {
-    std::vector<std::unique_ptr<T[]>>().swap(blocks_);
+    std::vector<Block>().swap(blocks_);
     size_ = 0;
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  struct Free {
+    void operator()(T* block) const { ::operator delete(block); }
+  };
+  using Block = std::unique_ptr<T[], Free>;
+
+  std::vector<Block> blocks_;
   size_t size_ = 0;
 };
 

@@ -8,10 +8,6 @@
 
 namespace glossmill {
 
-namespace {
-constexpr size_t kBufferSize = 1 << 20;
-}
-
 InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const std::string& path) {
@@ -32,12 +28,15 @@ void InputFile::Close() {
   fd_ = -1;
 }
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+LineReader::LineReader(int fd, size_t bufferSize)
+    : fd_(fd),
+      capacity_(bufferSize > 0 ? bufferSize : 1),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 bool LineReader::Fill() {
   begin_ = end_ = 0;
   while (!eof_) {
-    ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+    ssize_t n = ::read(fd_, buffer_.get(), capacity_);
     if (n > 0) {
       end_ = static_cast<size_t>(n);
       return true;

@@ -33,7 +33,9 @@ class InputFile {
 // like the end of the file and is remembered in failed().
 class LineReader {
  public:
-  explicit LineReader(int fd);
+  // `bufferSize` only changes how the file is read, never what comes out;
+  // small buffers serve tests of lines that cross the buffer's end.
+  explicit LineReader(int fd, size_t bufferSize = 1 << 20);
 
   // The next line, valid until the next call. `ended` (if given) tells
   // whether the line had a line feed. False at the end of the stream.
@@ -45,6 +47,7 @@ class LineReader {
   bool Fill();
 
   int fd_;
+  size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;

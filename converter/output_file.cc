@@ -6,7 +6,9 @@
 
 namespace glossmill {
 
-OutputFile::OutputFile() : buffer_(new char[kCapacity]) {}
+OutputFile::OutputFile(size_t bufferSize)
+    : capacity_(bufferSize > 0 ? bufferSize : 1),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -36,7 +38,7 @@ void OutputFile::WriteNumber(long long value) {
 
 void OutputFile::WriteSlow(std::string_view bytes) {
   Flush();
-  if (bytes.size() >= kCapacity) {
+  if (bytes.size() >= capacity_) {
     // Too big to buffer: hand it over directly.
     used_ = 0;
     const char* p = bytes.data();

@@ -12,7 +12,8 @@ namespace glossmill {
 
 class OutputFile {
  public:
-  OutputFile();
+  // `bufferSize` only changes how often the file is written to.
+  explicit OutputFile(size_t bufferSize = 1 << 20);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -22,7 +23,8 @@ class OutputFile {
   bool Create(const std::string& path, bool readable = false);
 
   void Write(std::string_view bytes) {
-    if (bytes.size() <= kCapacity - used_) {
+    if (bytes.empty()) return;  // its data may be null
+    if (bytes.size() <= capacity_ - used_) {
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
@@ -30,7 +32,7 @@ class OutputFile {
     }
   }
   void Put(char c) {
-    if (used_ == kCapacity) Flush();
+    if (used_ == capacity_) Flush();
     buffer_[used_++] = c;
   }
   void WriteNumber(long long value);
@@ -46,10 +48,10 @@ class OutputFile {
   int fd() const { return fd_; }
 
  private:
-  static constexpr size_t kCapacity = 1 << 20;
   void WriteSlow(std::string_view bytes);
 
   int fd_ = -1;
+  size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   bool failed_ = false;

@@ -14,17 +14,19 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DGLOSSMILL_FUZZ=ON -DGLOSSMILL_TESTS=OFF >/dev/null
 cmake --build build/fuzz
 
+rm -rf build/fuzz/findings
 mkdir -p build/fuzz/findings
 for target in dump_line body_text heading_dump word_index cross_index run; do
   # Work on a copy so that the seeds in the repository stay as they are.
-  work=build/fuzz/corpus/$target
+  # Absolute paths: the whole-run target works in a folder of its own.
+  work=$PWD/build/fuzz/corpus/$target
   rm -rf "$work"
   mkdir -p "$work"
   cp tests/fuzz/corpus/"$target"/* "$work"/
   echo "== fuzz_$target for ${seconds}s"
   build/fuzz/tests/fuzz/fuzz_"$target" "$work" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-    -artifact_prefix=build/fuzz/findings/"$target"- 2>&1 |
+    -artifact_prefix="$PWD"/build/fuzz/findings/"$target"- 2>&1 |
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|ERROR|SUMMARY' || true
   if ls build/fuzz/findings/"$target"-* >/dev/null 2>&1; then
     echo "fuzz_$target found a failing input:" build/fuzz/findings/"$target"-*

@@ -1,5 +1,6 @@
 #include "converter/index/heading_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,15 +17,19 @@ void HeadingList::Add(DumpPosition position, std::string_view text) {
 }
 
 const char* HeadingList::StoreText(std::string_view text) {
-  constexpr size_t kBlockSize = 1 << 20;
+  constexpr size_t kFirstBlock = 4096;
+  constexpr size_t kLargestBlock = 1 << 20;
+  if (text.empty()) return "";  // there may be no block yet
   if (text.size() > blockSize_ - blockUsed_) {
-    // A text longer than a block gets a block of its own.
-    blockSize_ = text.size() > kBlockSize ? text.size() : kBlockSize;
+    // Blocks double up to 1 MiB, so a short list stays small; a text longer
+    // than a block gets a block of its own.
+    size_t next = blockSize_ == 0 ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
+    blockSize_ = std::max(next, text.size());
     textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
     blockUsed_ = 0;
   }
   char* stored = textBlocks_.back().get() + blockUsed_;
-  if (!text.empty()) std::memcpy(stored, text.data(), text.size());
+  std::memcpy(stored, text.data(), text.size());
   blockUsed_ += text.size();
   return stored;
 }

@@ -1,23 +1,43 @@
 #include "converter/index/key_table.h"
 
+#include <new>
+
 #include "converter/index/text_helpers.h"
 
 namespace glossmill {
 
 KeyRecord& KeyTable::KeyRecordFor(int32_t headNumber) {
   const size_t slot = static_cast<size_t>(headNumber) - 1;
-  while (slot >= capacity()) blocks_.push_back(std::make_unique<Slot[]>(kStep));
-  Slot& s = blocks_[slot / kStep][slot % kStep];
-  s.used = true;
-  return s.record;
+  while (slot >= capacity()) {
+    Block block;
+    static_assert(alignof(KeyRecord) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    block.storage = std::make_unique_for_overwrite<unsigned char[]>(kStep * sizeof(KeyRecord));
+    block.used = std::make_unique<bool[]>(kStep);
+    blocks_.push_back(std::move(block));
+  }
+  Block& block = blocks_[slot / kStep];
+  KeyRecord* record = block.records() + slot % kStep;
+  if (!block.used[slot % kStep]) {
+    new (record) KeyRecord();
+    block.used[slot % kStep] = true;
+  }
+  return *record;
 }
 
 const KeyRecord* KeyTable::Find(int32_t headNumber) const {
   if (headNumber < 1) return nullptr;
   const size_t slot = static_cast<size_t>(headNumber) - 1;
   if (slot >= capacity()) return nullptr;
-  const Slot& s = blocks_[slot / kStep][slot % kStep];
-  return s.used ? &s.record : nullptr;
+  const Block& block = blocks_[slot / kStep];
+  return block.used[slot % kStep] ? block.records() + slot % kStep : nullptr;
+}
+
+KeyTable::~KeyTable() {
+  for (Block& block : blocks_) {
+    for (size_t i = 0; i < kStep; ++i) {
+      if (block.used[i]) block.records()[i].~KeyRecord();
+    }
+  }
 }
 
 void AddKey(std::string& field, std::string_view item) {

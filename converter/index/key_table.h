@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +32,24 @@ class KeyTable {
 
   size_t capacity() const { return blocks_.size() * kStep; }
 
+  KeyTable() = default;
+  ~KeyTable();
+  KeyTable(const KeyTable&) = delete;
+  KeyTable& operator=(const KeyTable&) = delete;
+
  private:
   static constexpr size_t kStep = 10000;
-  struct Slot {
-    bool used = false;  // an unused slot stands for "no record"
-    KeyRecord record;
-  };
   // Slots in blocks of 10000, records kept in place: growing moves nothing.
-  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  // A record is made in its slot when first asked for; `used` tells which.
+  struct Block {
+    std::unique_ptr<unsigned char[]> storage;  // room for kStep records
+    std::unique_ptr<bool[]> used;
+    KeyRecord* records() { return std::launder(reinterpret_cast<KeyRecord*>(storage.get())); }
+    const KeyRecord* records() const {
+      return std::launder(reinterpret_cast<const KeyRecord*>(storage.get()));
+    }
+  };
+  std::vector<Block> blocks_;
 };
 
 // Adds `item` to one list of a key record unless it is there already.

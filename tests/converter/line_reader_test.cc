@@ -8,12 +8,13 @@ namespace glossmill {
 namespace {
 
 std::vector<std::string> ReadLines(const std::string& bytes,
-                                   std::vector<bool>* ended = nullptr) {
+                                   std::vector<bool>* ended = nullptr,
+                                   size_t bufferSize = 1 << 20) {
   test::TempDir dir;
   test::WriteFile(dir / "f", bytes);
   InputFile file;
   EXPECT_TRUE(file.Open(dir / "f"));
-  LineReader reader(file.fd());
+  LineReader reader(file.fd(), bufferSize);
   std::vector<std::string> lines;
   std::string_view line;
   bool end = false;
@@ -27,6 +28,10 @@ std::vector<std::string> ReadLines(const std::string& bytes,
 
 TEST(LineReaderTest, LineEnds) {
   using Lines = std::vector<std::string>;
+  // A CR right before the LF is dropped even when the buffer ends between.
+  for (size_t size : {1, 2, 3, 5}) {
+    EXPECT_EQ(ReadLines("ab\r\ncd\r\r\nx", nullptr, size), (Lines{"ab", "cd\r", "x"}));
+  }
   EXPECT_EQ(ReadLines(""), Lines{});
   EXPECT_EQ(ReadLines("\n"), Lines{""});
   EXPECT_EQ(ReadLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));

@@ -31,10 +31,10 @@ std::string Slurp(const std::string& path) {
 Result Convert(const uint8_t* data, size_t size, bool copyRuns, bool keyHeadings) {
   const std::string& dir = fuzz::ScratchFolder();
   int fd = fuzz::MemoryFile(data, size);
-  LineReader reader(fd);
+  LineReader reader(fd, 64);  // small: lines often cross the buffer
   ConverterState state;
   state.useKeyHeadings = keyHeadings;
-  OutputFile headingFile, bodyFile;
+  OutputFile headingFile(256), bodyFile(256);
   if (!headingFile.Create(dir + "/titl.tmp") || !bodyFile.Create(dir + "/body.tmp")) {
     std::abort();
   }

@@ -12,7 +12,7 @@ using namespace glossmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int fd = fuzz::MemoryFile(data, size);
-  LineReader reader(fd);
+  LineReader reader(fd, 64);  // small: lines often cross the buffer
   std::string_view line;
   size_t total = 0;
   while (reader.Next(line)) {

@@ -11,7 +11,7 @@ using namespace glossmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int fd = fuzz::MemoryFile(data, size);
-  LineReader reader(fd);
+  LineReader reader(fd, 64);  // small: lines often cross the buffer
   HeadingLists lists;
   if (ReadHeadingDump(reader, 0x0A, lists) != 0) std::abort();
   close(fd);

@@ -55,6 +55,17 @@ TEST(ReadHeadingDumpTest, ReadsPositionedLinesOnly) {
   EXPECT_EQ(list.text(3), "last");
   EXPECT_TRUE(lists.list05.empty());
 
+  // An empty heading first of all, before any text was stored.
+  test::WriteFile(dir / "0A.txt", "[1:0]\n[1:2]<1F41>\n[1:4]x\n");
+  InputFile emptyFirst;
+  ASSERT_TRUE(emptyFirst.Open(dir / "0A.txt"));
+  LineReader emptyReader(emptyFirst.fd());
+  ASSERT_EQ(ReadHeadingDump(emptyReader, 0x0A, lists), 0);
+  ASSERT_EQ(lists.list0A.size(), 3u);
+  EXPECT_EQ(lists.list0A.text(0), "");
+  EXPECT_EQ(lists.list0A.text(1), "");
+  EXPECT_EQ(lists.list0A.text(2), "x");
+
   HeadingLists none;
   EXPECT_EQ(ReadHeadingDump(reader, 0x06, none), 2);
 }
