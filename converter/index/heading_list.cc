@@ -10,10 +10,11 @@ namespace glossmill {
 
 void HeadingList::Add(DumpPosition position, std::string_view text) {
   if (text.size() > UINT32_MAX) throw std::bad_alloc();
-  if (!records_.empty() && position < records_.back().position) {
+  if (!positions_.empty() && position < positions_.back()) {
     ascending_ = false;
   }
-  records_.push_back({position, StoreText(text), static_cast<uint32_t>(text.size())});
+  records_.push_back({StoreText(text), static_cast<uint32_t>(text.size())});
+  positions_.push_back(position);
 }
 
 const char* HeadingList::StoreText(std::string_view text) {
@@ -44,6 +45,7 @@ size_t HeadingList::LowerBound(DumpPosition target) const {
 
 void HeadingList::Release() {
   records_.clear();
+  positions_.clear();
   index_.Clear();
   textBlocks_.clear();
   textBlocks_.shrink_to_fit();

@@ -28,7 +28,7 @@ class HeadingList {
 
   size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
-  DumpPosition position(size_t i) const { return records_[i].position; }
+  DumpPosition position(size_t i) const { return positions_[i]; }
   std::string_view text(size_t i) const {
     return std::string_view(records_[i].text, records_[i].textLength);
   }
@@ -39,14 +39,16 @@ class HeadingList {
   size_t LowerBound(DumpPosition target) const;
 
  private:
-  struct HeadingRecord {
-    DumpPosition position;
+  // A heading record is its position and its text; the positions stand
+  // apart, densely, since lookups read many positions and one text.
+  struct HeadingText {
     const char* text;  // in one of the text blocks
     uint32_t textLength;
   };
   const char* StoreText(std::string_view text);
 
-  ChunkedTable<HeadingRecord> records_;
+  ChunkedTable<DumpPosition> positions_;
+  ChunkedTable<HeadingText> records_;
   // The texts, packed into large blocks that are never moved.
   std::vector<std::unique_ptr<char[]>> textBlocks_;
   size_t blockSize_ = 0;
