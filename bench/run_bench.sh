@@ -49,6 +49,8 @@ gen() {  # gen NAME ARGS...
 gen heading  --order heading
 gen shuffled --order shuffled
 gen body2    --order heading --body-scale 2
+# Let the generated gigabyte reach the disk before anything is timed.
+sync
 
 # --- measure ---------------------------------------------------------------
 peak_kb() {  # peak_kb TIME_V_OUTPUT

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "converter/position_index.h"
+
 namespace glossmill {
 namespace {
 
@@ -97,6 +102,29 @@ TEST(FindEntryByPositionTest, EndsOnPositionsOutOfOrder) {
     int32_t n = table.FindEntryByPosition({t, 5});
     EXPECT_GE(n, -1);
     EXPECT_LE(n, 150);
+  }
+}
+
+TEST(PositionIndexTest, BoundsAgreeWithTheStandardLibrary) {
+  std::mt19937 random(7);
+  for (size_t n : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 100u, 513u, 4097u}) {
+    std::vector<DumpPosition> list;
+    DumpPosition p{0, 0};
+    for (size_t i = 0; i < n; ++i) {
+      p.offset += static_cast<int32_t>(random() % 3);  // with repeats
+      list.push_back(p);
+    }
+    PositionIndex index;
+    auto at = [&](size_t i) { return list[i]; };
+    for (int t = -1; t <= p.offset + 1; ++t) {
+      DumpPosition target{0, t};
+      EXPECT_EQ(index.UpperBound(n, target, at),
+                size_t(std::upper_bound(list.begin(), list.end(), target) - list.begin()))
+          << n << " " << t;
+      EXPECT_EQ(index.LowerBound(n, target, at),
+                size_t(std::lower_bound(list.begin(), list.end(), target) - list.begin()))
+          << n << " " << t;
+    }
   }
 }
 
