@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "converter/index/index_batch.h"
 #include "converter/index/index_line.h"
 
 namespace glossmill {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kCrossIndexId = 0x81;
 
+// What the lines so far say about the current group. A group lasts from its
+// group line, or a single line, to the next of either.
 struct Group {
   bool open = false;  // a group or single line has been met
   std::string key;
@@ -17,29 +20,23 @@ struct Group {
   size_t memberOrdinal = 0;
 };
 
+struct PageState {
+  bool reading = false;
+  long long row = 1;  // the first line was read by the driver
+  Group group;
+};
+
 // "C0:" then the member's body position. The member's heading is the one
 // `memberOrdinal` records behind the group's first heading.
-int ReadMemberLine(std::string_view rest, Group& group, ConverterState& state) {
+int ReadMemberLine(std::string_view rest, long long row, Group& group,
+                   IndexBatch& batch) {
   DumpPosition textPosition;
   if (ParseDumpPosition(rest, textPosition) != 0) return 9;
   if (!group.open) return 0;  // no group yet: nothing to add it to
-  HeadingList& headings = state.headingLists.list0A;
-  if (KeyRecord* record = KeyRecordForPosition(state, textPosition)) {
-    AddKey(record->crossKeys, group.key);
-    if (!headings.empty()) {
-      if (auto first = FindHeading(headings, group.headingPosition,
-                                   state.memberCursor)) {
-        size_t k = *first + group.memberOrdinal;
-        // Past the end of the list the member has no heading, and the
-        // cursor stays at the group's first heading.
-        if (k < headings.size()) {
-          AddKey(record->headings, headings.text(k));
-          state.memberCursor = k;
-        }
-      }
-    }
-  }
-  ++group.memberOrdinal;
+  IndexItem& item = batch.AddKey(IndexItem::Kind::kMember, row, group.key);
+  item.text = textPosition;
+  item.heading = group.headingPosition;
+  item.ordinal = group.memberOrdinal++;
   return 0;
 }
 
@@ -66,7 +63,7 @@ int ReadGroupLine(std::string_view rest, Group& group) {
 
 // "00:" then key[..]<TAB>[body position][heading position].
 int ReadSingleLine(std::string_view rest, long long row, Group& group,
-                   ConverterState& state, Console& console) {
+                   IndexBatch& batch) {
   group.memberOrdinal = 0;
   group.headingPosition = {0, 0};
   group.open = true;  // members behind it take its key and heading
@@ -75,7 +72,7 @@ int ReadSingleLine(std::string_view rest, long long row, Group& group,
     case KeyWalk::kTab:
       break;
     case KeyWalk::kMalformed:
-      PrintSkipMessage(console, kCrossIndexId, row);
+      batch.Add(IndexItem::Kind::kSkipped, row);
       return 0;
     case KeyWalk::kLeadInBracket:
       return 9;
@@ -85,52 +82,86 @@ int ReadSingleLine(std::string_view rest, long long row, Group& group,
   rest.remove_prefix(afterTab);
   DumpPosition textPosition;
   if (ParseDumpPosition(rest, textPosition) != 0) return 9;
-  KeyRecord* record = KeyRecordForPosition(state, textPosition);
-  if (record) AddKey(record->crossKeys, group.key);
   if (ParseDumpPosition(rest, group.headingPosition) != 0) return 9;
-  HeadingList& headings = state.headingLists.list0A;
-  if (record && !headings.empty()) {
-    if (auto found = FindHeading(headings, group.headingPosition,
-                                 state.singleCursor)) {
-      AddKey(record->headings, headings.text(*found));
+  IndexItem& item = batch.AddKey(IndexItem::Kind::kKey, row, group.key);
+  item.text = textPosition;
+  item.heading = group.headingPosition;
+  return 0;
+}
+
+// Parses lines into `batch` until it is full, a line ends the reader, or the
+// dump ends. Returns false at the end of the dump.
+bool ReadBatch(LineReader& dump, PageState& page, IndexBatch& batch) {
+  std::string_view line;
+  while (!batch.full()) {
+    if (!dump.Next(line)) return false;
+    ++page.row;
+    PageHeader header;
+    if (ReadPageHeader(line, header)) {
+      if (header.y == '0') {
+        if (header.x >= '8' && header.x <= '9') page.reading = true;
+        if (header.x >= 'A' && header.x <= 'F') page.reading = true;
+        if (header.x == '0' || header.x == '2' || header.x == '4' ||
+            header.x == '6') {
+          page.reading = false;
+        }
+      }
+      continue;
+    }
+    if (!page.reading || IsBlockOrEmptyLine(line)) continue;
+    int result = 0;
+    if (line.starts_with("C0:")) {
+      result = ReadMemberLine(line.substr(3), page.row, page.group, batch);
+    } else if (line.starts_with("80:")) {
+      result = ReadGroupLine(line.substr(3), page.group);
+    } else if (line.starts_with("00:")) {
+      result = ReadSingleLine(line.substr(3), page.row, page.group, batch);
+    }
+    if (result != 0) {
+      batch.Add(IndexItem::Kind::kFailed, page.row).status = result;
+      return true;
     }
   }
-  return 0;
+  return true;
 }
 
 }  // namespace
 
 int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
-  bool reading = false;
-  long long row = 1;  // the first line was read by the driver
-  Group group;
-  std::string_view line;
-  while (dump.Next(line)) {
-    ++row;
-    PageHeader header;
-    if (ReadPageHeader(line, header)) {
-      if (header.y == '0') {
-        if (header.x >= '8' && header.x <= '9') reading = true;
-        if (header.x >= 'A' && header.x <= 'F') reading = true;
-        if (header.x == '0' || header.x == '2' || header.x == '4' ||
-            header.x == '6') {
-          reading = false;
+  HeadingList& headings = state.headingLists.list0A;
+  PageState page;
+  IndexBatch batch;
+  bool more = true;
+  while (more) {
+    batch.Clear();
+    more = ReadBatch(dump, page, batch);
+    batch.Resolve(state, headings, &KeyRecord::crossKeys);
+    for (const IndexItem& item : batch.items()) {
+      if (item.kind == IndexItem::Kind::kSkipped) {
+        PrintSkipMessage(console, kCrossIndexId, item.row);
+        continue;
+      }
+      if (item.kind == IndexItem::Kind::kFailed) return item.status;
+      if (item.head < 1) continue;  // before the first entry: no entry
+      KeyRecord& record = state.keys.KeyRecordFor(item.head);
+      AddKey(record.crossKeys, batch.key(item));
+      if (headings.empty()) continue;
+      if (item.kind == IndexItem::Kind::kKey) {
+        if (auto found = FindHeading(headings, item.heading, state.singleCursor)) {
+          AddKey(record.headings, headings.text(*found));
+        }
+      } else if (auto first = FindHeading(headings, item.heading, state.memberCursor)) {
+        size_t k = *first + item.ordinal;
+        // Past the end of the list the member has no heading, and the
+        // cursor stays at the group's first heading.
+        if (k < headings.size()) {
+          AddKey(record.headings, headings.text(k));
+          state.memberCursor = k;
         }
       }
-      continue;
     }
-    if (!reading || IsBlockOrEmptyLine(line)) continue;
-    int result = 0;
-    if (line.starts_with("C0:")) {
-      result = ReadMemberLine(line.substr(3), group, state);
-    } else if (line.starts_with("80:")) {
-      result = ReadGroupLine(line.substr(3), group);
-    } else if (line.starts_with("00:")) {
-      result = ReadSingleLine(line.substr(3), row, group, state, console);
-    }
-    if (result != 0) return result;
   }
-  state.headingLists.list0A.Release();
+  headings.Release();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "converter/index/index_batch.h"
 #include "converter/index/index_line.h"
 
 namespace glossmill {
@@ -29,53 +30,89 @@ void ApplyPageHeader(PageHeader header, bool& reading, bool& groupPage) {
   }
 }
 
-}  // namespace
-
-int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
-                  Console& console) {
-  HeadingList* headings = state.headingLists.For(id == 0x90 ? 0x04 : 0x05);
+struct PageState {
   bool reading = false;
   bool groupPage = false;
   long long row = 1;  // the first line was read by the driver
-  std::string key;
+};
+
+// Parses lines into `batch` until it is full, a line ends the reader, or the
+// dump ends. Returns false at the end of the dump.
+bool ReadBatch(LineReader& dump, PageState& page, std::string& key,
+               IndexBatch& batch) {
   std::string_view line;
-  while (dump.Next(line)) {
-    ++row;
+  while (!batch.full()) {
+    if (!dump.Next(line)) return false;
+    ++page.row;
     PageHeader header;
     if (ReadPageHeader(line, header)) {
-      ApplyPageHeader(header, reading, groupPage);
+      ApplyPageHeader(header, page.reading, page.groupPage);
       continue;
     }
-    if (!reading || IsBlockOrEmptyLine(line)) continue;
-    if (groupPage) {
+    if (!page.reading || IsBlockOrEmptyLine(line)) continue;
+    if (page.groupPage) {
       if (line.starts_with("80:")) continue;  // a group's own line
       if (line.starts_with("00:") || line.starts_with("C0:")) {
         line.remove_prefix(3);
       }
     }
     size_t afterTab = 0;
+    int failure = 0;
     switch (ReadKeyAndBracket(line, key, afterTab)) {
       case KeyWalk::kTab:
         break;
       case KeyWalk::kMalformed:
-        PrintSkipMessage(console, id, row);
+        batch.Add(IndexItem::Kind::kSkipped, page.row);
         continue;
       case KeyWalk::kLeadInBracket:
-        return 9;
+        failure = 9;
+        break;
       case KeyWalk::kNoTab:
-        return 11;
+        failure = 11;
+        break;
     }
     std::string_view rest = line.substr(afterTab);
-    DumpPosition textPosition;
-    if (ParseDumpPosition(rest, textPosition) != 0) return 9;
-    KeyRecord* record = KeyRecordForPosition(state, textPosition);
-    if (record) AddKey(record->wordKeys, key);
-    DumpPosition headingPosition;
-    if (ParseDumpPosition(rest, headingPosition) != 0) return 9;
-    if (record && !headings->empty()) {
-      if (auto found = FindHeading(*headings, headingPosition,
-                                   state.wordIndexCursor)) {
-        AddKey(record->headings, headings->text(*found));
+    DumpPosition text, heading;
+    if (failure == 0 && (ParseDumpPosition(rest, text) != 0 ||
+                         ParseDumpPosition(rest, heading) != 0)) {
+      failure = 9;
+    }
+    if (failure != 0) {
+      batch.Add(IndexItem::Kind::kFailed, page.row).status = failure;
+      return true;
+    }
+    IndexItem& item = batch.AddKey(IndexItem::Kind::kKey, page.row, key);
+    item.text = text;
+    item.heading = heading;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
+                  Console& console) {
+  HeadingList* headings = state.headingLists.For(id == 0x90 ? 0x04 : 0x05);
+  PageState page;
+  std::string key;
+  IndexBatch batch;
+  bool more = true;
+  while (more) {
+    batch.Clear();
+    more = ReadBatch(dump, page, key, batch);
+    batch.Resolve(state, *headings, &KeyRecord::wordKeys);
+    for (const IndexItem& item : batch.items()) {
+      if (item.kind == IndexItem::Kind::kSkipped) {
+        PrintSkipMessage(console, id, item.row);
+        continue;
+      }
+      if (item.kind == IndexItem::Kind::kFailed) return item.status;
+      if (item.head < 1) continue;  // before the first entry: no entry
+      KeyRecord& record = state.keys.KeyRecordFor(item.head);
+      AddKey(record.wordKeys, batch.key(item));
+      if (headings->empty()) continue;
+      if (auto found = FindHeading(*headings, item.heading, state.wordIndexCursor)) {
+        AddKey(record.headings, headings->text(*found));
       }
     }
   }

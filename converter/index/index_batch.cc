@@ -1,0 +1,76 @@
+#include "converter/index/index_batch.h"
+
+#include <new>
+
+namespace glossmill {
+
+IndexItem& IndexBatch::Add(IndexItem::Kind kind, long long row) {
+  IndexItem& item = items_.emplace_back();
+  item.kind = kind;
+  item.row = row;
+  return item;
+}
+
+IndexItem& IndexBatch::AddKey(IndexItem::Kind kind, long long row,
+                              std::string_view key) {
+  if (key.size() > UINT32_MAX || keys_.size() > UINT32_MAX - key.size()) {
+    throw std::bad_alloc();
+  }
+  IndexItem& item = Add(kind, row);
+  item.keyBegin = static_cast<uint32_t>(keys_.size());
+  item.keyLength = static_cast<uint32_t>(key.size());
+  keys_.append(key);
+  return item;
+}
+
+void IndexBatch::Resolve(ConverterState& state, const HeadingList& headings,
+                         std::string KeyRecord::*keyList) {
+  auto hasKey = [](const IndexItem& item) {
+    return item.kind == IndexItem::Kind::kKey || item.kind == IndexItem::Kind::kMember;
+  };
+  // Each loop below makes one step for every item; an item's next step
+  // needs the memory its previous step pointed to, which by then has come.
+  for (IndexItem& item : items_) {
+    if (hasKey(item)) item.head = state.entries.FindEntryByPosition(item.text);
+  }
+  for (IndexItem& item : items_) {
+    if (hasKey(item)) item.head = HeadNumberOf(state.entries, item.head);
+  }
+
+  // Only touched from here on: the key records' lists and the headings that
+  // applying the items will read.
+  const size_t n = items_.size();
+  records_.assign(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    if (hasKey(items_[i])) records_[i] = state.keys.Find(items_[i].head);
+  }
+  bytes_.assign(2 * n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    if (!records_[i]) continue;
+    bytes_[2 * i] = (records_[i]->*keyList).c_str();
+    bytes_[2 * i + 1] = records_[i]->headings.c_str();
+  }
+  if (!headings.empty() && headings.ascending()) {
+    first_.assign(n, SIZE_MAX);
+    for (size_t i = 0; i < n; ++i) {
+      if (hasKey(items_[i])) {
+        first_[i] = headings.LowerBound(items_[i].heading) + items_[i].ordinal;
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (first_[i] < headings.size() && !bytes_[2 * i + 1]) {
+        bytes_[2 * i + 1] = headings.text(first_[i]).data();
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (first_[i] < headings.size()) touched_ ^= headings.text(first_[i]).empty();
+    }
+  }
+  unsigned char touched = 0;
+  for (const char* byte : bytes_) {
+    if (byte) touched ^= static_cast<unsigned char>(*byte);
+  }
+  touched_ ^= touched;
+}
+
+}  // namespace glossmill

@@ -1,0 +1,72 @@
+// Index lines are read in batches. Each batch is parsed first, then the
+// lookups of all its lines are made one after another in tight loops of
+// their own, and only then are its lines applied to the key table, one by one
+// in dump order. Index lines point all over the book, so nearly every lookup
+// misses the cache; made side by side, the misses of many lines overlap
+// instead of following one another. What the lines do, and in which order,
+// is exactly as if each had been read and applied alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/converter_state.h"
+
+namespace glossmill {
+
+struct IndexItem {
+  enum class Kind {
+    kKey,      // add the key, and the heading at `heading`
+    kMember,   // a group member: its heading is `ordinal` behind `heading`
+    kSkipped,  // a malformed line: print the skip message for `row`
+    kFailed,   // the reader ends here with `status`
+  };
+  Kind kind;
+  long long row = 0;
+  int status = 0;
+  uint32_t keyBegin = 0;
+  uint32_t keyLength = 0;
+  DumpPosition text;
+  DumpPosition heading;
+  size_t ordinal = 0;
+  int32_t head = -1;  // the head entry that `text` lies in, once resolved
+};
+
+class IndexBatch {
+ public:
+  static constexpr size_t kLines = 1024;
+
+  void Clear() {
+    items_.clear();
+    keys_.clear();
+  }
+  bool full() const { return items_.size() >= kLines; }
+  IndexItem& Add(IndexItem::Kind kind, long long row);
+  // A key item; returns it for its positions to be filled in.
+  IndexItem& AddKey(IndexItem::Kind kind, long long row, std::string_view key);
+
+  // Finds the head entry of every key and member item, and touches their
+  // key records' `keyList` and `headings` and the headings they point to in
+  // `headings` (which may be empty), so that applying them finds everything
+  // at hand.
+  void Resolve(ConverterState& state, const HeadingList& headings,
+               std::string KeyRecord::*keyList);
+
+  const std::vector<IndexItem>& items() const { return items_; }
+  std::string_view key(const IndexItem& item) const {
+    return std::string_view(keys_).substr(item.keyBegin, item.keyLength);
+  }
+
+ private:
+  std::vector<IndexItem> items_;
+  std::string keys_;
+  // Scratch of Resolve.
+  std::vector<const KeyRecord*> records_;
+  std::vector<const char*> bytes_;
+  std::vector<size_t> first_;
+  unsigned char touched_ = 0;  // keeps the touching loop from being dropped
+};
+
+}  // namespace glossmill
