@@ -24,6 +24,7 @@ need() {  # need COMMAND DEBIAN_PACKAGE
 need hyperfine hyperfine
 need /usr/bin/time time
 need python3 python3
+need bc bc
 
 # --- build -----------------------------------------------------------------
 echo "== building glossmill (Release)"
@@ -83,6 +84,21 @@ for book in "${BOOKS[@]}"; do
 $(peak_kb "$RES/$book.conv.time") $(peak_kb "$RES/$book.floor.time")" > "$RES/$book.extra"
 done
 
+# The machine's speed drifts over a minute or two, more than the difference
+# the index order makes; so the two orders are also timed in turns, pair by
+# pair, and the ratio is taken within each pair.
+echo "== timing heading and shuffled in turns ($RUNS pairs)"
+: > "$RES/pairs"
+for _ in $(seq "$RUNS"); do
+    pair=""
+    for book in heading shuffled; do
+        start=$(date +%s.%N)
+        (cd "$WORK/$book" && ./glossmill "${DUMPS[@]}" >/dev/null)
+        pair="$pair $(echo "$(date +%s.%N) - $start" | bc -l)"
+    done
+    echo "$pair" >> "$RES/pairs"
+done
+
 # --- report ----------------------------------------------------------------
 python3 - "$RES" "${BOOKS[@]}" <<'EOF'
 import json, sys
@@ -101,10 +117,17 @@ for b, r in row.items():
     print(f"{b:<10} {r['size']:9.1f} {r['conv']:8.3f} {r['floor']:8.3f} {r['conv'] / r['floor']:6.2f}"
           f" {r['conv_mb']:12.1f} {r['floor_mb']:13.1f}")
 
+pairs = [tuple(map(float, l.split())) for l in open(f"{res}/pairs") if l.strip()]
+ratios = sorted(sh / he for he, sh in pairs)
+paired = ratios[len(ratios) // 2]
+print(f"\nshuffled / heading in turns: median {paired:.2f} of {len(ratios)} pairs "
+      f"(min {ratios[0]:.2f}, max {ratios[-1]:.2f})")
+
 h, s, d = row["heading"], row["shuffled"], row["body2"]
 checks = [
     ("converter / floor, heading book", h["conv"] / h["floor"], "<= 2.5", h["conv"] / h["floor"] <= 2.5),
     ("shuffled / heading converter time", s["conv"] / h["conv"], "<= 1.5", s["conv"] / h["conv"] <= 1.5),
+    ("the same, timed in turns (median)", paired, "<= 1.5", paired <= 1.5),
     ("peak RSS MB, worst book", max(r["conv_mb"] for r in row.values()), "< 150",
      max(r["conv_mb"] for r in row.values()) < 150),
     ("peak RSS body-scale 2 / 1", d["conv_mb"] / h["conv_mb"], "< 1.10", d["conv_mb"] / h["conv_mb"] < 1.10),

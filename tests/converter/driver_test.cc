@@ -61,7 +61,7 @@ TEST(RunTest, MoreThanNineDumpsStopBeforeWriting) {
   EXPECT_FALSE(FileExists(dir / "titl.tmp"));
 
   // The fixed texts are UTF-8 on a UTF-8 terminal.
-  auto utf8 = RunGlossmill(dir.path(), "glossmill", args, "C.UTF-8");
+  auto utf8 = RunGlossmill(dir.path(), "glossmill", args, {.locale = "C.UTF-8"});
   EXPECT_EQ(utf8.out, "\xe5\xbc\x95\xe6\x95\xb0\xe3\x81\xae\xe6\x95\xb0\xe3\x81\x8c"
                       "\xe5\xa4\x9a\xe3\x81\x99\xe3\x81\x8e\xe3\x81\xbe\xe3\x81\x99"
                       "\xe3\x80\x82");
@@ -201,6 +201,29 @@ TEST(RunTest, FullDiskIsNeverSuccess) {
     EXPECT_EQ(r.err, "error writing files");
     EXPECT_FALSE(FileExists(dir / "output.txt"));
   }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLOSSMILL_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GLOSSMILL_ADDRESS_SANITIZER
+#endif
+
+TEST(RunTest, MemoryRunningOutEndsTheRunWith5) {
+#ifdef GLOSSMILL_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+  // One 80 MB line cannot be held in 48 MB of address space.
+  TempDir dir;
+  WriteFile(dir / "00.txt", "[ID=00:]\n[1:0]<1F41><0100>A<1F61>" +
+                                std::string(80 << 20, 'x') + "\n");
+  auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"}, {.addressSpace = 48u << 20});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, "processing file 0x00...memory allocation error\n   error.\n");
+  EXPECT_FALSE(FileExists(dir / "output.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/converter/test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,7 @@ bool FileExists(const std::string& path) { return fs::exists(path); }
 
 RunResult RunGlossmill(const std::string& folder, const std::string& argv0,
                        const std::vector<std::string>& args,
-                       const char* locale) {
+                       RunOptions options) {
   TempDir console;
   const std::string outPath = console / "out";
   const std::string errPath = console / "err";
@@ -60,7 +61,11 @@ RunResult RunGlossmill(const std::string& folder, const std::string& argv0,
         ::chdir(folder.c_str()) != 0) {
       ::_exit(127);
     }
-    ::setenv("LC_ALL", locale, 1);
+    ::setenv("LC_ALL", options.locale, 1);
+    if (options.addressSpace != 0) {
+      struct rlimit limit = {options.addressSpace, options.addressSpace};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(argv0.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -32,11 +32,18 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the glossmill built with these tests in `folder`, under LC_ALL=C,
-// (or `locale`), with `argv0` as its program name (which decides where "header.dat" is
-// looked for) and `args` as the dump names.
+struct RunOptions {
+  const char* locale = "C";
+  // A limit on the program's address space in bytes (0: none), to make
+  // memory run out.
+  size_t addressSpace = 0;
+};
+
+// Runs the glossmill built with these tests in `folder`, with `argv0` as its
+// program name (which decides where "header.dat" is looked for) and `args`
+// as the dump names.
 RunResult RunGlossmill(const std::string& folder, const std::string& argv0,
                        const std::vector<std::string>& args,
-                       const char* locale = "C");
+                       RunOptions options = {});
 
 }  // namespace glossmill::test
