@@ -36,39 +36,9 @@ void OutputFile::WriteNumber(long long value) {
   Write(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
-void OutputFile::WriteSlow(std::string_view bytes) {
-  Flush();
-  if (bytes.size() >= capacity_) {
-    // Too big to buffer: hand it over directly.
-    used_ = 0;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0 && !failed_) {
-      ssize_t n = ::write(fd_, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failed_ = true;
-        break;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-    return;
-  }
-  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
-  used_ = bytes.size();
-}
-
-bool OutputFile::Flush() {
-  const char* p = buffer_.get();
-  size_t left = used_;
-  used_ = 0;
+void OutputFile::WriteAll(const char* p, size_t left) {
   while (left > 0 && !failed_) {
-    if (fd_ < 0) {
-      failed_ = true;
-      break;
-    }
-    ssize_t n = ::write(fd_, p, left);
+    ssize_t n = fd_ < 0 ? -1 : ::write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
@@ -77,6 +47,21 @@ bool OutputFile::Flush() {
     p += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+void OutputFile::WriteSlow(std::string_view bytes) {
+  Flush();
+  if (bytes.size() >= capacity_) {
+    WriteAll(bytes.data(), bytes.size());  // too big to buffer
+    return;
+  }
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
+}
+
+bool OutputFile::Flush() {
+  WriteAll(buffer_.get(), used_);
+  used_ = 0;
   return !failed_;
 }
 

@@ -49,6 +49,8 @@ class OutputFile {
 
  private:
   void WriteSlow(std::string_view bytes);
+  // Hands bytes to the file, remembering any failure.
+  void WriteAll(const char* bytes, size_t size);
 
   int fd_ = -1;
   size_t capacity_;

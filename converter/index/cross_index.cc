@@ -136,30 +136,26 @@ int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
     batch.Clear();
     more = ReadBatch(dump, page, batch);
     batch.Resolve(state, headings, &KeyRecord::crossKeys);
-    for (const IndexItem& item : batch.items()) {
-      if (item.kind == IndexItem::Kind::kSkipped) {
-        PrintSkipMessage(console, kCrossIndexId, item.row);
-        continue;
-      }
-      if (item.kind == IndexItem::Kind::kFailed) return item.status;
-      if (item.head < 1) continue;  // before the first entry: no entry
-      KeyRecord& record = state.keys.KeyRecordFor(item.head);
-      AddKey(record.crossKeys, batch.key(item));
-      if (headings.empty()) continue;
-      if (item.kind == IndexItem::Kind::kKey) {
-        if (auto found = FindHeading(headings, item.heading, state.singleCursor)) {
-          AddKey(record.headings, headings.text(*found));
-        }
-      } else if (auto first = FindHeading(headings, item.heading, state.memberCursor)) {
-        size_t k = *first + item.ordinal;
-        // Past the end of the list the member has no heading, and the
-        // cursor stays at the group's first heading.
-        if (k < headings.size()) {
-          AddKey(record.headings, headings.text(k));
-          state.memberCursor = k;
-        }
-      }
-    }
+    int status = batch.ApplyInOrder(
+        state, console, kCrossIndexId,
+        [&](const IndexItem& item, std::string_view key, KeyRecord& record) {
+          AddKey(record.crossKeys, key);
+          if (headings.empty()) return;
+          if (item.kind == IndexItem::Kind::kKey) {
+            if (auto found = FindHeading(headings, item.heading, state.singleCursor)) {
+              AddKey(record.headings, headings.text(*found));
+            }
+          } else if (auto first = FindHeading(headings, item.heading, state.memberCursor)) {
+            size_t k = *first + item.ordinal;
+            // Past the end of the list the member has no heading, and the
+            // cursor stays at the group's first heading.
+            if (k < headings.size()) {
+              AddKey(record.headings, headings.text(k));
+              state.memberCursor = k;
+            }
+          }
+        });
+    if (status != 0) return status;
   }
   headings.Release();
   return 0;

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/index/index_line.h"
 
 namespace glossmill {
 
@@ -54,7 +56,29 @@ class IndexBatch {
   void Resolve(ConverterState& state, const HeadingList& headings,
                std::string KeyRecord::*keyList);
 
-  const std::vector<IndexItem>& items() const { return items_; }
+  // Applies the items in dump order: prints the skip message of a skipped
+  // line, stops at a failed line with its status, and hands every key and
+  // member item whose position lies in an entry to `apply`, together with
+  // the key record of its head entry. Returns 0 or the failed line's status.
+  template <typename Apply>
+  int ApplyInOrder(ConverterState& state, Console& console, int id,
+                   const Apply& apply) const {
+    for (const IndexItem& item : items_) {
+      switch (item.kind) {
+        case IndexItem::Kind::kSkipped:
+          PrintSkipMessage(console, id, item.row);
+          continue;
+        case IndexItem::Kind::kFailed:
+          return item.status;
+        case IndexItem::Kind::kKey:
+        case IndexItem::Kind::kMember:
+          if (item.head < 1) continue;  // before the first entry: no entry
+          apply(item, key(item), state.keys.KeyRecordFor(item.head));
+      }
+    }
+    return 0;
+  }
+
   std::string_view key(const IndexItem& item) const {
     return std::string_view(keys_).substr(item.keyBegin, item.keyLength);
   }

@@ -101,20 +101,16 @@ int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
     batch.Clear();
     more = ReadBatch(dump, page, key, batch);
     batch.Resolve(state, *headings, &KeyRecord::wordKeys);
-    for (const IndexItem& item : batch.items()) {
-      if (item.kind == IndexItem::Kind::kSkipped) {
-        PrintSkipMessage(console, id, item.row);
-        continue;
-      }
-      if (item.kind == IndexItem::Kind::kFailed) return item.status;
-      if (item.head < 1) continue;  // before the first entry: no entry
-      KeyRecord& record = state.keys.KeyRecordFor(item.head);
-      AddKey(record.wordKeys, batch.key(item));
-      if (headings->empty()) continue;
-      if (auto found = FindHeading(*headings, item.heading, state.wordIndexCursor)) {
-        AddKey(record.headings, headings->text(*found));
-      }
-    }
+    int status = batch.ApplyInOrder(
+        state, console, id,
+        [&](const IndexItem& item, std::string_view itemKey, KeyRecord& record) {
+          AddKey(record.wordKeys, itemKey);
+          if (headings->empty()) return;
+          if (auto found = FindHeading(*headings, item.heading, state.wordIndexCursor)) {
+            AddKey(record.headings, headings->text(*found));
+          }
+        });
+    if (status != 0) return status;
   }
   headings->Release();
   return 0;
