@@ -1,6 +1,7 @@
 #include "converter/body_text.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "converter/index/text_helpers.h"
@@ -16,6 +17,7 @@ constexpr size_t kBodyLimit = 4000;
 constexpr size_t kLineStartMargin = 50;
 constexpr size_t kCharacterMargin = 10;
 constexpr size_t kNewlineMargin = 3;
+constexpr size_t kTextCeiling = 64 << 20;
 
 enum class FinishKind { kCut, kKeyword, kEnd };
 
@@ -107,10 +109,7 @@ void BodyConverter::ReadLine(std::string_view line) {
         continue;
       }
     }
-    if (c == '\n') {
-      ++p;
-      continue;
-    }
+    // (No line feed comes here: the line reader ends lines at it.)
     if (IsLeadByte(c)) {
       // A lead byte with nothing behind it is no character; it is dropped so
       // that it cannot swallow the column separator behind the text.
@@ -132,7 +131,8 @@ void BodyConverter::AppendCharacter(std::string_view character) {
         static_cast<unsigned char>(character[0]),
         static_cast<unsigned char>(character[1])));
     target.push_back(folded);
-    // The dictionary tool reads a double quote in a body doubled.
+    // A double quote in a body is written twice, as the dictionary tool
+    // expects.
     if (folded == '"' && !headingMode_) target.push_back(folded);
     return;
   }
@@ -231,7 +231,12 @@ void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
       if (auto parameter = CodeTokenAt(rest, p)) {
         p += kCodeTokenLength;
         int blanks = DecimalValue(parameter->digits);
-        if (blanks > 0) AppendToBody(std::string(static_cast<size_t>(blanks), ' '));
+        if (blanks > 0 && entryOpen_) {
+          // Twelve bytes of dump make up to 9999 blanks: a text that grows
+          // past any sensible size this way is refused as out of memory.
+          if (body_.size() > kTextCeiling) throw std::bad_alloc();
+          body_.append(static_cast<size_t>(blanks), ' ');
+        }
       }
       return;
     case 0x1F0A:

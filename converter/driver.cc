@@ -62,6 +62,8 @@ int Guarded(Console& console, const std::function<int()>& reader) {
   }
 }
 
+int Run(const std::vector<std::string>& args, Console& console);
+
 }  // namespace
 
 int FirstLineId(std::string_view firstLine) {
@@ -73,6 +75,14 @@ int FirstLineId(std::string_view firstLine) {
 }
 
 int RunConverter(const std::vector<std::string>& args, Console& console) {
+  // Readers report a lack of memory themselves; this catches it anywhere
+  // else, such as in a first line too long to hold.
+  return Guarded(console, [&] { return Run(args, console); });
+}
+
+namespace {
+
+int Run(const std::vector<std::string>& args, Console& console) {
   const size_t files = args.empty() ? 0 : args.size() - 1;
   if (files == 0) {
     console.Out("GLOSSMILL VERSION 0.02d\nBUILD DATE: 2008/11/11\n");
@@ -210,4 +220,5 @@ int RunConverter(const std::vector<std::string>& args, Console& console) {
   });
 }
 
+}  // namespace
 }  // namespace glossmill

@@ -1,6 +1,6 @@
 // Reading dump files and the converter's temporary files line by line.
-// Lines of any length are returned whole: a dump line is never split, so no
-// text is lost or read as a line of its own, however long the line is.
+// Lines are returned whole, up to 256 MiB: a dump line is never split, so no
+// text is lost or read as a line of its own.
 #pragma once
 
 #include <memory>
@@ -39,6 +39,7 @@ class LineReader {
 
   // The next line, valid until the next call. `ended` (if given) tells
   // whether the line had a line feed. False at the end of the stream.
+  // Throws std::bad_alloc for a line over 256 MiB.
   bool Next(std::string_view& line, bool* ended = nullptr);
 
   bool failed() const { return failed_; }

@@ -62,6 +62,12 @@ std::string LongBodyRows() {
   return rows;
 }
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 std::vector<BadInput> Rows() {
   const std::string prefix100 = "[" + std::string(98, '0') + "1:0]";  // 100 inside
   return {
@@ -126,6 +132,9 @@ std::vector<BadInput> Rows() {
         {"81.txt", "[ID=81:]\nID=80\n80:g[0C][20:10]\nC0:[1:0]\nC0:[2:0]\n"}},
        {"00.txt", "0A.txt", "81.txt"}, 0, Processing({"00", "0a", "81"}) + kWritten, "",
        Row(1, "h1", "a", "", "", "g") + Row(2, "", "b", "", "", "g")},
+      {"indentation that would blow a text up past 64 MiB",
+       {{"00.txt", "[ID=00:]\n[1:0]<1F41><0100>A<1F61>" + Repeat("<1F09><9999>", 7000) + "\n"}},
+       {"00.txt"}, 5, "processing file 0x00...memory allocation error\n   error.\n", "", {}},
       {"two body dumps",
        {{"00.txt", kBody}, {"00b.txt", "[ID=00:]\n[1:0]<1F62>[1:0]<1F41><0100>B<1F61>b<1F62>[1:0]\n"}},
        {"00.txt", "00b.txt"}, 0, Processing({"00", "00"}) + kWritten, "",
