@@ -139,18 +139,18 @@ int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
     int status = batch.ApplyInOrder(
         state, console, kCrossIndexId,
         [&](const IndexItem& item, std::string_view key, KeyRecord& record) {
-          AddKey(record.crossKeys, key);
+          state.keys.AddKey(record.crossKeys, key);
           if (headings.empty()) return;
           if (item.kind == IndexItem::Kind::kKey) {
             if (auto found = FindHeading(headings, item.heading, state.singleCursor)) {
-              AddKey(record.headings, headings.text(*found));
+              state.keys.AddKey(record.headings, headings.text(*found));
             }
           } else if (auto first = FindHeading(headings, item.heading, state.memberCursor)) {
             size_t k = *first + item.ordinal;
             // Past the end of the list the member has no heading, and the
             // cursor stays at the group's first heading.
             if (k < headings.size()) {
-              AddKey(record.headings, headings.text(k));
+              state.keys.AddKey(record.headings, headings.text(k));
               state.memberCursor = k;
             }
           }

@@ -40,8 +40,25 @@ KeyTable::~KeyTable() {
   }
 }
 
-void AddKey(std::string& field, std::string_view item) {
-  AppendUnique(item, field);
+void KeyTable::AddKey(std::string& field, std::string_view item) {
+  auto found = longLists_.find(&field);
+  if (found == longLists_.end()) {
+    AppendUnique(item, field);
+    if (field.size() >= longList_) {
+      auto index = std::make_unique<LongListIndex>();
+      index->Update(field);
+      longLists_.emplace(&field, std::move(index));
+    }
+    return;
+  }
+  LongListIndex& index = *found->second;
+  if (item.find(';') != std::string_view::npos) {
+    AppendUnique(item, field);  // rare, and beyond what the index answers
+  } else if (!index.Contains(field, item)) {
+    field.push_back(';');  // an indexed list is never empty
+    field.append(item);
+  }
+  index.Update(field);
 }
 
 int32_t HeadNumberOf(const EntryTable& entries, int32_t number) {

@@ -8,9 +8,11 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "converter/entry_table.h"
+#include "converter/index/long_list.h"
 
 namespace glossmill {
 
@@ -27,12 +29,18 @@ class KeyTable {
   // std::bad_alloc when memory runs out.
   KeyRecord& KeyRecordFor(int32_t headNumber);
 
+  // Adds `item` to `field`, one of the lists of a record of this table,
+  // unless it is there already (AppendUnique). Long lists are looked up
+  // through an index instead of a scan, with the same outcome.
+  void AddKey(std::string& field, std::string_view item);
+
   // The record of a head entry, or null when nothing was added for it.
   const KeyRecord* Find(int32_t headNumber) const;
 
   size_t capacity() const { return blocks_.size() * kStep; }
 
-  KeyTable() = default;
+  // Lists from `longList` bytes on get an index (tests make it small).
+  explicit KeyTable(size_t longList = 4096) : longList_(longList) {}
   ~KeyTable();
   KeyTable(const KeyTable&) = delete;
   KeyTable& operator=(const KeyTable&) = delete;
@@ -50,10 +58,10 @@ class KeyTable {
     }
   };
   std::vector<Block> blocks_;
+  size_t longList_;
+  // The indexes of long lists, by the list's address (records never move).
+  std::unordered_map<const std::string*, std::unique_ptr<LongListIndex>> longLists_;
 };
-
-// Adds `item` to one list of a key record unless it is there already.
-void AddKey(std::string& field, std::string_view item);
 
 // The head entry number of entry `number`, or -1 when there is no such entry.
 int32_t HeadNumberOf(const EntryTable& entries, int32_t number);

@@ -104,10 +104,10 @@ int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
     int status = batch.ApplyInOrder(
         state, console, id,
         [&](const IndexItem& item, std::string_view itemKey, KeyRecord& record) {
-          AddKey(record.wordKeys, itemKey);
+          state.keys.AddKey(record.wordKeys, itemKey);
           if (headings->empty()) return;
           if (auto found = FindHeading(*headings, item.heading, state.wordIndexCursor)) {
-            AddKey(record.headings, headings->text(*found));
+            state.keys.AddKey(record.headings, headings->text(*found));
           }
         });
     if (status != 0) return status;

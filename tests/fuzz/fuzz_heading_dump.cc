@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < list.size() && i < 200; ++i) {
     for (int delta = -1; delta <= 1; ++delta) {
       DumpPosition target = list.position(i);
-      target.offset += delta;
+      target.offset = static_cast<int32_t>(static_cast<uint32_t>(target.offset) + delta);
       for (size_t start : {size_t{0}, i, list.size() - 1, list.size() + 3}) {
         size_t fast = start, walk = start;
         auto a = FindHeading(list, target, fast);
