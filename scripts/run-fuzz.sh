@@ -4,11 +4,14 @@
 # from the seeds in tests/fuzz/corpus. A crash, a hang or a sanitizer report
 # fails the script and leaves the input in build/fuzz/findings.
 #
-#   scripts/run-fuzz.sh [SECONDS_PER_TARGET]   (default 10)
+#   scripts/run-fuzz.sh [SECONDS_PER_TARGET [TARGET...]]   (default 10, all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-10}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(dump_line body_text heading_dump word_index cross_index run)
 scripts/setup.sh
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DGLOSSMILL_FUZZ=ON -DGLOSSMILL_TESTS=OFF >/dev/null
@@ -16,7 +19,7 @@ cmake --build build/fuzz
 
 rm -rf build/fuzz/findings
 mkdir -p build/fuzz/findings
-for target in dump_line body_text heading_dump word_index cross_index run; do
+for target in "${targets[@]}"; do
   # Work on a copy so that the seeds in the repository stay as they are.
   # Absolute paths: the whole-run target works in a folder of its own.
   work=$PWD/build/fuzz/corpus/$target
