@@ -9,7 +9,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-WORK=$ROOT/bench/work
+WORK=$ROOT/bench/books
 ENTRIES=${BENCH_ENTRIES:-300000}
 RUNS=${BENCH_RUNS:-5}
 DUMPS=(00.txt 04.txt 05.txt 0A.txt 81.txt 90.txt 91.txt)
