@@ -44,11 +44,11 @@ void IndexBatch::Resolve(ConverterState& state, const HeadingList& headings,
   for (size_t i = 0; i < n; ++i) {
     if (hasKey(items_[i])) records_[i] = state.keys.Find(items_[i].head);
   }
-  bytes_.assign(2 * n, nullptr);
+  bytes_.assign(3 * n, nullptr);  // key list, headings list, heading text
   for (size_t i = 0; i < n; ++i) {
     if (!records_[i]) continue;
-    bytes_[2 * i] = (records_[i]->*keyList).c_str();
-    bytes_[2 * i + 1] = records_[i]->headings.c_str();
+    bytes_[3 * i] = (records_[i]->*keyList).c_str();
+    bytes_[3 * i + 1] = records_[i]->headings.c_str();
   }
   if (!headings.empty() && headings.ascending()) {
     first_.assign(n, SIZE_MAX);
@@ -58,19 +58,14 @@ void IndexBatch::Resolve(ConverterState& state, const HeadingList& headings,
       }
     }
     for (size_t i = 0; i < n; ++i) {
-      if (first_[i] < headings.size() && !bytes_[2 * i + 1]) {
-        bytes_[2 * i + 1] = headings.text(first_[i]).data();
-      }
-    }
-    for (size_t i = 0; i < n; ++i) {
-      if (first_[i] < headings.size()) touched_ ^= headings.text(first_[i]).empty();
+      if (first_[i] < headings.size()) bytes_[3 * i + 2] = headings.text(first_[i]).data();
     }
   }
   unsigned char touched = 0;
   for (const char* byte : bytes_) {
     if (byte) touched ^= static_cast<unsigned char>(*byte);
   }
-  touched_ ^= touched;
+  touched_ = touched;
 }
 
 }  // namespace glossmill

@@ -24,6 +24,12 @@ struct KeyRecord {
 
 class KeyTable {
  public:
+  // Lists from `longList` bytes on get an index (tests make it small).
+  explicit KeyTable(size_t longList = 4096) : longList_(longList) {}
+  ~KeyTable();
+  KeyTable(const KeyTable&) = delete;
+  KeyTable& operator=(const KeyTable&) = delete;
+
   // The record of head entry `headNumber` (1 or more), created empty on
   // first use. The table grows in steps of 10000 slots. Throws
   // std::bad_alloc when memory runs out.
@@ -38,12 +44,6 @@ class KeyTable {
   const KeyRecord* Find(int32_t headNumber) const;
 
   size_t capacity() const { return blocks_.size() * kStep; }
-
-  // Lists from `longList` bytes on get an index (tests make it small).
-  explicit KeyTable(size_t longList = 4096) : longList_(longList) {}
-  ~KeyTable();
-  KeyTable(const KeyTable&) = delete;
-  KeyTable& operator=(const KeyTable&) = delete;
 
  private:
   static constexpr size_t kStep = 10000;
