@@ -29,8 +29,4 @@ struct ConverterState {
   size_t memberCursor = 0;
 };
 
-// The key record of the head entry that a body position lies in, or null
-// when the position lies before the first entry.
-KeyRecord* KeyRecordForPosition(ConverterState& state, DumpPosition position);
-
 }  // namespace glossmill
