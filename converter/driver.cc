@@ -62,8 +62,6 @@ int Guarded(Console& console, const std::function<int()>& reader) {
   }
 }
 
-int Run(const std::vector<std::string>& args, Console& console);
-
 }  // namespace
 
 int FirstLineId(std::string_view firstLine) {
@@ -74,14 +72,9 @@ int FirstLineId(std::string_view firstLine) {
   return ParseHex(firstLine.substr(4, 2));
 }
 
-int RunConverter(const std::vector<std::string>& args, Console& console) {
-  // Readers report a lack of memory themselves; this catches it anywhere
-  // else, such as in a first line too long to hold.
-  return Guarded(console, [&] { return Run(args, console); });
-}
-
 namespace {
 
+// The whole run; RunConverter adds the safety net for a lack of memory.
 int Run(const std::vector<std::string>& args, Console& console) {
   const size_t files = args.empty() ? 0 : args.size() - 1;
   if (files == 0) {
@@ -221,4 +214,11 @@ int Run(const std::vector<std::string>& args, Console& console) {
 }
 
 }  // namespace
+
+int RunConverter(const std::vector<std::string>& args, Console& console) {
+  // Readers report a lack of memory themselves; this catches it anywhere
+  // else, such as in a first line too long to hold.
+  return Guarded(console, [&] { return Run(args, console); });
+}
+
 }  // namespace glossmill

@@ -2,23 +2,14 @@
 // never reads past a line or the heading list.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "converter/index/cross_index.h"
 #include "tests/fuzz/fuzz_index.h"
-#include "tests/fuzz/fuzz_support.h"
 
 using namespace glossmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int fd = fuzz::MemoryFile(data, size);
-  LineReader reader(fd, 64);  // small: lines often cross the buffer
-  ConverterState state;
-  fuzz::PrepareIndexState(state);
-  std::string out, err;
-  Console console(&out, &err);
-  int status = ReadCrossIndex(reader, state, console);
+  int status = fuzz::ReadIndexInput(data, size, ReadCrossIndex);
   if (status != 0 && status != 9 && status != 11 && status != 134) std::abort();
-  close(fd);
   return 0;
 }
