@@ -6,9 +6,16 @@
 namespace glossmill {
 
 bool ReadPageHeader(std::string_view line, PageHeader& header) {
-  if (!line.starts_with("ID=")) return false;
-  header.x = line.size() > 3 ? line[3] : '\0';
-  header.y = line.size() > 4 ? line[4] : '\0';
+  // Only the two id digits make a header; whatever stands behind them (a
+  // carriage return left on the last line, say) is not looked at. A line cut
+  // off inside the id, like "ID=8", goes to the entry parsing, which reports
+  // it as the damaged line it is instead of letting it pass for a header.
+  if (line.size() < 5 || !line.starts_with("ID=") ||
+      ParseHex(line.substr(3, 2)) < 0) {
+    return false;
+  }
+  header.x = line[3];
+  header.y = line[4];
   return true;
 }
 

@@ -7,8 +7,8 @@
 
 namespace glossmill {
 
-// "ID=xy": the header of the index page that follows; x and y are its
-// fourth and fifth bytes (0 when the line is shorter).
+// "ID=xy", x and y hex digits of either case, anything after them: the
+// header of the index page that follows.
 struct PageHeader {
   char x;
   char y;

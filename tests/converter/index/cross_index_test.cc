@@ -80,6 +80,37 @@ TEST(ReadCrossIndexTest, MalformedSingleLeavesItsKeyForMembers) {
   EXPECT_EQ(Keys(r.state, 2), "abc|");  // heading position 0:0 is not listed
 }
 
+// Lines that begin "ID=" on a leaf page, each followed by a single "key".
+// Only "ID=" with two hex digits is a page header; any other such line has
+// none of the entry prefixes and is passed over, the page going on.
+TEST(ReadCrossIndexTest, OnlyTwoHexDigitsMakeAPageHeader) {
+  struct Case {
+    std::string line;
+    std::string keys;  // of entry 1 afterwards
+  } cases[] = {
+      {"ID=00", "-"},
+      {"ID=00 trailing text", "-"},
+      {"ID=00\r\r", "-"},  // one carriage return is left in the line
+      {"ID=2F", "key|"},  // not a page kind: the leaf page goes on
+      {"ID=c0", "key|"},
+      {"ID=8", "key|"},
+      {"ID=0", "key|"},
+      {"ID=", "key|"},
+      {"ID=8x", "key|"},
+      {"ID=G0", "key|"},
+      {"ID= 00", "key|"},
+  };
+  for (const Case& c : cases) {
+    CrossIndexRun r;
+    test::AddEntries(r.state, 1);
+    Read(r, "ID=80\n" + c.line + "\n00:key[0C]\t[10:0][20:0]\n");
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(r.run.status, 0);
+    EXPECT_EQ(r.run.out, "");
+    EXPECT_EQ(Keys(r.state, 1), c.keys);
+  }
+}
+
 TEST(ReadCrossIndexTest, FailuresEndTheReader) {
   struct Case {
     std::string line;

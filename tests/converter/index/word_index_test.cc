@@ -46,7 +46,7 @@ TEST(ReadWordIndexTest, LeafGroupAndOtherPages) {
        "80:group[0C][20:50]\n"
        "C0:member[0C]\t[14:0][20:50]\n"
        "00:single[0C]\t[0F:0][20:00]\n"          // before the first entry
-       "ID=8X\n"                                  // leaves the state alone
+       "ID=8F\n"                                  // leaves the state alone
        "00:x[0C]\t[13:0][20:00]\n");
   ASSERT_EQ(r.run.status, 0);
   EXPECT_EQ(r.run.out, "");
@@ -96,6 +96,44 @@ TEST(ReadWordIndexTest, FailuresEndTheReader) {
     EXPECT_EQ(r.run.status, c.status) << c.line;
     const KeyRecord* record = r.state.keys.Find(1);
     EXPECT_TRUE(record == nullptr || record->wordKeys.find("later") == std::string::npos);
+  }
+}
+
+// Lines that begin "ID=" on a leaf page, each followed by an entry "key".
+// Only "ID=" with two hex digits is a page header; any other such line is
+// an entry line and fails or adds its key like one.
+TEST(ReadWordIndexTest, OnlyTwoHexDigitsMakeAPageHeader) {
+  struct Case {
+    std::string line;
+    int status;
+    std::string keys;  // of entry 1 afterwards
+  } cases[] = {
+      {"ID=00", 0, "-"},
+      {"ID=00 trailing text", 0, "-"},
+      {"ID=00\r\r", 0, "-"},        // one carriage return is left in the line
+      {"ID=81", 0, "key|"},        // not a page kind: the leaf page goes on
+      {"ID=c0", 0, "key|"},
+      {"ID=8", 11, "-"},
+      {"ID=", 11, "-"},
+      {"ID=8x", 11, "-"},
+      {"ID=G1", 11, "-"},
+      {"ID= 80", 11, "-"},
+      {"ID=\x82\xa0", 11, "-"},
+      {"ID=8[0C]\t[10:0][20:0]", 0, "ID=8;key|"},
+  };
+  // A plain leaf page, and a group page where the entry line has its prefix.
+  const std::pair<std::string, std::string> pages[] = {{"ID=80", ""},
+                                                       {"ID=90", "00:"}};
+  for (const Case& c : cases) {
+    for (const auto& [page, prefix] : pages) {
+      WordIndexRun r;
+      test::AddEntries(r.state, 1);
+      Read(r, page + "\n" + c.line + "\n" + prefix + "key[0C]\t[10:0][20:0]\n");
+      SCOPED_TRACE(page + " then " + c.line);
+      EXPECT_EQ(r.run.status, c.status);
+      EXPECT_EQ(r.run.out, "");
+      EXPECT_EQ(Keys(r.state, 1), c.keys);
+    }
   }
 }
 

@@ -1,0 +1,74 @@
+#include "frontend/platform/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace wgmq {
+namespace {
+
+QString& Title() {
+  static QString title = QStringLiteral("wgmq");
+  return title;
+}
+
+std::function<void(const QString&)>& ErrorHook() {
+  static std::function<void(const QString&)> hook;
+  return hook;
+}
+
+std::function<std::optional<QString>(const OpenFileRequest&)>& OpenHook() {
+  static std::function<std::optional<QString>(const OpenFileRequest&)> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetApplicationTitle(const QString& title) { Title() = title; }
+
+void ShowErrorMessage(QWidget* parent, const QString& text) {
+  if (ErrorHook()) {
+    ErrorHook()(text);
+    return;
+  }
+  QMessageBox::critical(parent, Title(), text);
+}
+
+QString QtFileFilter(const QString& windowsFilter) {
+  const QStringList parts = windowsFilter.split(u'|');
+  QStringList lines;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    }
+    lines << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+  }
+  return lines.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> RunOpenFileDialog(QWidget* parent, const OpenFileRequest& request) {
+  if (OpenHook()) return OpenHook()(request);
+  // Qt's own dialog, so that it speaks Japanese with Qt's translations on
+  // every desktop.
+  QFileDialog dialog(parent, request.title, request.initialFolder, QtFileFilter(request.filter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().first();
+}
+
+void SetErrorMessageHook(std::function<void(const QString&)> hook) {
+  ErrorHook() = std::move(hook);
+}
+
+void SetOpenFileDialogHook(std::function<std::optional<QString>(const OpenFileRequest&)> hook) {
+  OpenHook() = std::move(hook);
+}
+
+}  // namespace wgmq

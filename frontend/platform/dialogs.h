@@ -1,0 +1,40 @@
+// Message boxes and the shared file-open dialog. The window calls these
+// instead of Qt's dialogs so that a test can answer them: each has a hook
+// that, when set, is asked instead of showing anything.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace wgmq {
+
+// An error that ends the user's action, in a box captioned with the
+// application's title (set with SetApplicationTitle).
+void ShowErrorMessage(QWidget* parent, const QString& text);
+
+// The title message boxes carry.
+void SetApplicationTitle(const QString& title);
+
+struct OpenFileRequest {
+  QString title;
+  QString filter;         // "text|pattern|text|pattern", as designed
+  QString initialFolder;  // start folder; "" for the current one
+  QString fileName;       // the proposed file name
+};
+
+// Shows the file-open dialog; the chosen file's full path, or nullopt when
+// the user cancels.
+std::optional<QString> RunOpenFileDialog(QWidget* parent, const OpenFileRequest& request);
+
+// "text|pattern|text|pattern" turned into Qt's "text (pattern)" lines; a
+// pattern's ";" becomes a blank, and "*.*" (everything on Windows) "*".
+QString QtFileFilter(const QString& windowsFilter);
+
+// Test hooks; an empty function puts the real dialog back.
+void SetErrorMessageHook(std::function<void(const QString&)> hook);
+void SetOpenFileDialogHook(std::function<std::optional<QString>(const OpenFileRequest&)> hook);
+
+}  // namespace wgmq

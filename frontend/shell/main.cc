@@ -1,0 +1,43 @@
+// Program entry: the running instance shows the window; a second start
+// hands its first argument to the running one and ends.
+#include <QApplication>
+#include <QFile>
+#include <optional>
+
+#include "frontend/platform/dialogs.h"
+#include "frontend/platform/forward_message.h"
+#include "frontend/platform/program_paths.h"
+#include "frontend/platform/single_instance.h"
+#include "frontend/platform/translations.h"
+#include "frontend/shell/main_window.h"
+#include "frontend/shell/version.h"
+
+int main(int argc, char** argv) {
+  using namespace wgmq;
+  const TVersion version = ReadVersionInfo();
+  InstanceLock lock;
+  if (!lock.TryAcquire()) {
+    // Forwarding role: no window of its own. When no window answers (not
+    // shown yet, another version) the argument is lost, silently.
+    QCoreApplication app(argc, argv);
+    ForwardToRunningInstance(ForwardSocketPath(QStringLiteral("TForm1"), VersionedCaption(version)),
+                             ForwardedArgument(argc, argv));
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  InstallJapaneseTranslations(&app);
+  StartInfo start;
+  start.exePath = ExecutablePath();
+  if (start.exePath.isEmpty()) start.exePath = QFile::decodeName(argv[0]);
+  start.exeDir = ProgramFolder(start.exePath);
+  for (int i = 1; i < argc; ++i) start.arguments << QFile::decodeName(argv[i]);
+  start.version = version;
+  start.listenForForwarding = true;
+  SetApplicationTitle(ApplicationTitle(start.exePath));
+  QApplication::setApplicationName(ApplicationTitle(start.exePath));
+
+  TForm1 form(start);
+  form.show();
+  return app.exec();
+}

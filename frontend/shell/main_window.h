@@ -1,0 +1,156 @@
+// The main window TForm1: its state, its life cycle (FormCreate, FormShow,
+// FormClose, FormDestroy, run in the designed order) and the handlers of
+// its controls. The member functions are defined in the files of what they
+// do: this file's .cc holds the life cycle and the debug log, settings.cc
+// the settings and window position, profiles.cc the profiles, and the files
+// under job/ and tools/ the conversion job and the tools.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "frontend/forms/main_form_layout.h"
+#include "frontend/shell/version.h"
+
+class QCheckBox;
+
+namespace wgmq {
+
+class ForwardServer;
+class TFileChangeNotification;
+
+// How the program was started. main() fills it from the process; tests
+// give a program folder of their own.
+struct StartInfo {
+  QString exePath;         // the executable's full path
+  QString exeDir;          // the program folder: settings, first data folder
+  QStringList arguments;   // command-line arguments after the program name
+  TVersion version;
+  bool listenForForwarding = false;  // accept paths forwarded by a second start
+};
+
+// Why a data folder is being opened: typing in the profile box opens the
+// folders on the way, which must not leave profile files behind.
+enum class OpenReason { kChosen, kTyping };
+
+// What a profile file holds, in the order it is written.
+struct ProfileValues {
+  QString outputFileName;
+  bool kanaflipEnable = false;
+  std::array<QString, 7> dumpNames;
+  QString meCabKey;
+  QString ebDumpKey;
+  bool operator==(const ProfileValues&) const = default;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs FormCreate.
+  explicit TForm1(const StartInfo& start, QWidget* parent = nullptr);
+  // Runs FormDestroy.
+  ~TForm1() override;
+
+  const MainFormControls& controls() const { return c_; }
+  // Whether the window has been shown (FormShow has run).
+  bool IsShown() const;
+
+  // State shared by the parts of the window.
+  QString ExePath;
+  QString ExeDir;
+  QString DataFolder;
+  QString MeCabKey;
+  QString EBDumpKey;
+  bool ProfileExists = false;
+  bool FirstRun = false;
+  int LogCount = 0;
+  QString HelpPdfPath;
+  QString HelpHtmlPath;
+  std::unique_ptr<TFileChangeNotification> Watcher;
+  std::array<QComboBox*, 7> DumpCombos{};
+  std::array<QLineEdit*, 7> DumpEdits{};
+  std::array<QLineEdit*, 3> ScriptEdits{};
+  std::array<QLabel*, 3> ScriptPanels{};
+  TVersion Version;
+
+  // The debug log: one numbered entry per call.
+  void AddDebugLog(const QString& text);
+
+  // Settings and window position ("wgmq.ini", "pos.ini" in ExeDir). The
+  // savers show an error naming the file and return false when it cannot
+  // be written.
+  void LoadSettings();
+  bool SaveSettings();
+  void LoadWindowPos();
+  bool SaveWindowPos();
+
+  // Profiles. OpenProfileFolder is the one way the data folder changes.
+  void OpenProfileFolder(const QString& folder, OpenReason reason = OpenReason::kChosen);
+  bool SaveProfile();
+  void LoadProfile();
+  void RememberProfilePath(OpenReason reason = OpenReason::kChosen);
+  void cbbProfileNameChange(OpenReason reason = OpenReason::kChosen);
+  void btnProfileOpenClick();
+  QString ProfilePath() const;
+
+  // A path forwarded by a second start (dwData 1 carries the path).
+  void CopyDataReceived(quint32 dwData, const QByteArray& text);
+  void RestoreOrRaise();
+
+  void btnDebugClick();
+  void btnDebugClearClick();
+  void mnEndClick();
+
+  // Dropped and forwarded paths.
+  void AnalyseDroppedPaths(const QStringList& paths);
+
+  // Conversion job.
+  void RefreshDumpList(bool autoSelect);
+  void DeleteTempFiles();
+  void OnFolderChanged(const QString& folder);
+  void InstallOutputNameDrops();
+  void RemoveOutputNameDrops();
+
+  // Tools and information.
+  void DetectTools();
+  void ScanScriptExes(const QStringList& paths);
+  void AssignScriptExe(QLineEdit* slot, const QString& path);
+  void CbKanaflipClick();
+  void cbExtLinkClick();
+  void ReadUrlIni();
+  void ShowVersionInfo();
+  void pgcMainChange();
+  void edExecDelayChange();
+  void edDefaultOutnameChange();
+  void SetMenuIcon(QAction* item, const QString& file);
+  QString FindSiiShortcut();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+  void ConnectHandlers();
+  void StartListening();
+  ProfileValues CurrentProfileValues() const;
+  void AddToHistory(const QString& profilePath);
+
+  MainFormControls c_;
+  StartInfo start_;
+  bool shown_ = false;
+  std::unique_ptr<ForwardServer> forwardServer_;
+  // A folder reached by typing that has no profile file: its profile is
+  // written only when something in it was changed (compared with what it
+  // showed when opened), and only then does it enter the history.
+  bool provisional_ = false;
+  ProfileValues provisionalValues_;
+};
+
+}  // namespace wgmq
