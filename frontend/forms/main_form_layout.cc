@@ -40,8 +40,15 @@ W* Named(W* control, const char* name, const QString& accessibleName,
   return control;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text) {
-  return Named(new QLabel(text, parent), name, text);
+// A label's accessible name is its text, whatever the program puts there
+// later, so it is not fixed here; `description` says what a label that
+// shows a value is about.
+QLabel* Label(QWidget* parent, const char* name, const QString& text,
+              const QString& description = QString()) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  if (!description.isEmpty()) label->setAccessibleDescription(description);
+  return label;
 }
 
 // A coloured band with a caption, as the slot and section captions are.
@@ -232,9 +239,9 @@ void BuildDebugTab(QWidget* tab, MainFormControls& c) {
   layout->setContentsMargins(4, 4, 4, 4);
   auto* tools = new QGridLayout;
   QLabel* mecab = Label(tab, "lbMeCab", QStringLiteral("MeCab:"));
-  c.lbMeCabDir = Named(new QLabel(tab), "lbMeCabDir", QStringLiteral("MeCab の場所"));
+  c.lbMeCabDir = Label(tab, "lbMeCabDir", QString(), QStringLiteral("MeCab の場所"));
   QLabel* ebdump = Label(tab, "lbEbdump", QStringLiteral("EBDump"));
-  c.lbEbdumpDir = Named(new QLabel(tab), "lbEbdumpDir", QStringLiteral("EBDump の場所"));
+  c.lbEbdumpDir = Label(tab, "lbEbdumpDir", QString(), QStringLiteral("EBDump の場所"));
   tools->addWidget(mecab, 0, 0);
   tools->addWidget(c.lbMeCabDir, 0, 1);
   tools->addWidget(ebdump, 1, 0);
@@ -310,12 +317,12 @@ void BuildVersionTab(QWidget* tab, MainFormControls& c) {
   bold.setBold(true);
   c.lbScriptHeading->setFont(bold);
   c.lbScriptAuthor = Label(bottom, "lbScriptAuthor", QStringLiteral("作者："));
-  c.lbVerGmq = Label(bottom, "lbVerGmq", QString());
-  c.lbVerKanaflip = Label(bottom, "lbVerKanaflip", QString());
-  c.lbVerLinkweld = Label(bottom, "lbVerLinkweld", QString());
-  c.lbVergmqDate = Label(bottom, "lbVergmqDate", QString());
-  c.lbVerkanaflipDate = Label(bottom, "lbVerkanaflipDate", QString());
-  c.lbVerLinkweldDate = Label(bottom, "lbVerLinkweldDate", QString());
+  c.lbVerGmq = Label(bottom, "lbVerGmq", QString(), QStringLiteral("glossmill のファイル名"));
+  c.lbVerKanaflip = Label(bottom, "lbVerKanaflip", QString(), QStringLiteral("kanaflip のファイル名"));
+  c.lbVerLinkweld = Label(bottom, "lbVerLinkweld", QString(), QStringLiteral("linkweld のファイル名"));
+  c.lbVergmqDate = Label(bottom, "lbVergmqDate", QString(), QStringLiteral("glossmill の日付"));
+  c.lbVerkanaflipDate = Label(bottom, "lbVerkanaflipDate", QString(), QStringLiteral("kanaflip の日付"));
+  c.lbVerLinkweldDate = Label(bottom, "lbVerLinkweldDate", QString(), QStringLiteral("linkweld の日付"));
   bottomLayout->addWidget(c.lbScriptHeading, 0, 0, 1, 2);
   bottomLayout->addWidget(c.lbScriptAuthor, 1, 0, 1, 2);
   QLabel* names[3] = {c.lbVerGmq, c.lbVerKanaflip, c.lbVerLinkweld};
@@ -434,6 +441,10 @@ MainFormControls BuildMainForm(QMainWindow* form) {
   c.pgcMain->tabBar()->setObjectName(QStringLiteral("pgcMainTabs"));
   centralLayout->addWidget(c.pgcMain);
   form->setCentralWidget(central);
+  // The stored size is applied as it is, however small: the layouts set
+  // no minimum on the window.
+  form->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  centralLayout->setSizeConstraint(QLayout::SetNoConstraint);
 
   struct Page {
     QWidget** field;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QMainWindow>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +67,7 @@ const ControlRow kControls[] = {
     {"btnLinkweldSelect", "", "", 2},
     {"btnExec", "実行", "処理を実行します", 0},
     {"lbOutput", "出力ファイル名", "", 0},
-    {"btnDefaultOutname", "標準", "出力.txt", 0},
+    {"btnDefaultOutname", "標準", "", 0},
     {"btnExpl", "Expl.", "エクスプローラを起動します", 0},
     {"edOutput", "出力.txt", "", 0},
     {"btnOutnameSelect", "", "", 0},
@@ -76,6 +78,8 @@ const ControlRow kControls[] = {
     {"btnDebugClear", "クリア", "", 0},
     {"edExecDelay", "300", "", 0},
     {"lbMs", "ms", "", 0},
+    {"memoBat", "", "", 0},
+    {"Memo1", "", "", 0},
     {"btnDebug", "", "debug", 0},
     {"lbScriptHeading", "glossmillのスクリプト実行ファイル群", "", 0},
     {"btnOptSiiExeName", "", "", 0},
@@ -90,51 +94,73 @@ const ControlRow kControls[] = {
     {"cbDelTemp", "一時ファイル($_*)をソフト終了時に消去する。", "", 0},
 };
 
-// Controls without a caption of their own, which a screen reader would
-// otherwise announce as nothing.
-const char* const kMoreControls[] = {
-    "lbMeCabDir", "lbEbdumpDir", "memoBat", "Memo1", "CbKanaflip", "lbSoftname",
-    "lbVersion", "lbDate", "lbAuthor", "lbVerGmq", "lbVerKanaflip", "lbVerLinkweld",
-    "lbVergmqDate", "lbVerkanaflipDate", "lbVerLinkweldDate", "edCbTxt2", "cbbTxt2",
+// Labels whose text is a value the program fills in.
+const char* const kValueLabels[] = {
+    "lbMeCabDir", "lbEbdumpDir", "lbSoftname", "lbVersion", "lbDate", "lbAuthor",
+    "lbVerGmq", "lbVerKanaflip", "lbVerLinkweld", "lbVergmqDate", "lbVerkanaflipDate",
+    "lbVerLinkweldDate",
 };
+
+QString AccessibleName(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  return face ? face->text(QAccessible::Name) : QString();
+}
 
 using MainWindowTest = WindowTest;
 
-TEST_F(MainWindowTest, ControlsCarryTheirDesignedTextsHintsTagsAndAccessibleNames) {
-  Start();
-  QStringList accessibleNames;
+// The layout before any handler or setting has touched it.
+TEST(MainFormLayoutTest, ControlsCarryTheirDesignedTextsHintsTagsAndAccessibleNames) {
+  QMainWindow form;
+  const MainFormControls c = BuildMainForm(&form);
   for (const ControlRow& row : kControls) {
     SCOPED_TRACE(row.name);
-    auto* widget = form().findChild<QWidget*>(QString::fromLatin1(row.name));
+    auto* widget = form.findChild<QWidget*>(QString::fromLatin1(row.name));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(TextOf(widget), QString::fromUtf8(row.text));
     EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.hint));
     EXPECT_EQ(widget->accessibleDescription(), QString::fromUtf8(row.hint));
     EXPECT_EQ(TagOf(widget), row.tag);
-    EXPECT_FALSE(widget->accessibleName().isEmpty());
-    accessibleNames << widget->accessibleName();
+    EXPECT_FALSE(AccessibleName(widget).isEmpty());
+    if (!QString::fromUtf8(row.text).isEmpty() && !qobject_cast<QLineEdit*>(widget)) {
+      EXPECT_TRUE(AccessibleName(widget).remove('&').contains(QString::fromUtf8(row.text)));
+    }
   }
-  for (const char* name : kMoreControls) {
+  // Labels that show a value say what the value is about.
+  for (const char* name : kValueLabels) {
     SCOPED_TRACE(name);
-    auto* widget = form().findChild<QWidget*>(QString::fromLatin1(name));
+    auto* widget = form.findChild<QLabel*>(QString::fromLatin1(name));
     ASSERT_NE(widget, nullptr);
-    EXPECT_FALSE(widget->accessibleName().isEmpty());
+    EXPECT_FALSE(widget->accessibleDescription().isEmpty() && widget->text().isEmpty());
   }
-  // Buttons and boxes are told apart by their names alone.
-  EXPECT_NE(c().cbbTxt[0]->accessibleName(), c().cbbTxt[1]->accessibleName());
-  EXPECT_NE(c().btnExec->accessibleName(), c().btnExecDebug->accessibleName());
+  // Boxes and buttons of the same kind are told apart by their names.
+  EXPECT_EQ(AccessibleName(c.cbbTxt[1]), "変換対象テキストファイル 2");
+  EXPECT_NE(AccessibleName(c.edCbTxt[0]), AccessibleName(c.edCbTxt[1]));
+  EXPECT_NE(AccessibleName(c.btnExec), AccessibleName(c.btnExecDebug));
+  EXPECT_FALSE(AccessibleName(c.CbKanaflip).isEmpty());
 
-  EXPECT_EQ(c().cbbTxt[0]->count(), 3);
-  EXPECT_EQ(c().cbbTxt[0]->itemText(0), "91.txt");
-  EXPECT_EQ(c().cbbTxt[0]->itemText(2), "05.txt");
-  EXPECT_TRUE(c().edCbTxt[0]->isReadOnly());
-  EXPECT_EQ(c().edCbTxt[0]->focusPolicy() & Qt::TabFocus, 0);  // skipped by Tab
-  EXPECT_TRUE(c().edGlossmill->isReadOnly());
-  EXPECT_TRUE(c().cbExtLink->isChecked());
-  EXPECT_TRUE(c().cbNumFile->isChecked());
-  EXPECT_FALSE(c().cbDelTemp->isChecked());
-  EXPECT_FALSE(c().cbHeaderDat->isChecked());
-  EXPECT_EQ(form().font().pixelSize(), 12);
+  EXPECT_EQ(c.cbbTxt[0]->count(), 3);
+  EXPECT_EQ(c.cbbTxt[0]->itemText(0), "91.txt");
+  EXPECT_EQ(c.cbbTxt[0]->itemText(2), "05.txt");
+  EXPECT_EQ(c.cbbTxt[0]->currentText(), "");
+  EXPECT_TRUE(c.edCbTxt[0]->isReadOnly());
+  EXPECT_EQ(c.edCbTxt[0]->focusPolicy() & Qt::TabFocus, 0);  // skipped by Tab
+  EXPECT_TRUE(c.edGlossmill->isReadOnly());
+  EXPECT_TRUE(c.CbKanaflip->isChecked());
+  EXPECT_TRUE(c.cbExtLink->isChecked());
+  EXPECT_TRUE(c.cbNumFile->isChecked());
+  EXPECT_FALSE(c.cbDelTemp->isChecked());
+  EXPECT_FALSE(c.cbHeaderDat->isChecked());
+  EXPECT_EQ(form.font().pixelSize(), 12);
+  EXPECT_EQ(form.windowTitle(), "glossmill支援ソフト");
+}
+
+TEST_F(MainWindowTest, CreatingTheWindowFillsTheHintsFromTheSettings) {
+  Start();
+  EXPECT_EQ(c().btnDefaultOutname->toolTip(), "出力.txt");
+  c().edDefaultOutname->setText("標準.txt");
+  EXPECT_EQ(c().btnDefaultOutname->toolTip(), "標準.txt");
+  // The script slots hold no executable: the boxes show the empty paths.
+  for (QLineEdit* slot : form().ScriptEdits) EXPECT_EQ(slot->toolTip(), "");
 }
 
 TEST_F(MainWindowTest, MenusAsDesigned) {

@@ -65,7 +65,8 @@ TEST_F(ProfilesTest, OpeningBWhileAIsOpenSavesAFirst) {
   const QStringList log = LogEntries();
   const qsizetype at = log.lastIndexOf(b);
   ASSERT_GE(at, 0);
-  EXPECT_EQ(log.mid(at, 8), QStringList({b, "91.txt", "01.txt", "xx", "xx", "xx", "xx", "xx"}));
+  // Keys present but empty read as empty, not as the default "xx".
+  EXPECT_EQ(log.mid(at, 8), QStringList({b, "91.txt", "01.txt", "", "", "", "", ""}));
 }
 
 TEST_F(ProfilesTest, FolderWithoutProfileIsNamedAfterItselfAndWrittenOnlyWhenLeft) {

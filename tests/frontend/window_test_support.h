@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <ostream>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +12,14 @@
 #include <optional>
 
 #include "frontend/shell/main_window.h"
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << '{';
+  for (const QString& text : list) PrintTo(text, out), *out << ", ";
+  *out << '}';
+}
 
 namespace wgmq::test {
 
