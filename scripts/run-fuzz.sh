@@ -14,7 +14,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(dump_line body_text heading_dump word_index cross_index key_lists run)
 scripts/setup.sh
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DGLOSSMILL_FUZZ=ON -DGLOSSMILL_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DGLOSSMILL_FUZZ=ON -DGLOSSMILL_TESTS=OFF \
+  -DGLOSSMILL_FRONTEND=OFF >/dev/null
 cmake --build build/fuzz
 
 rm -rf build/fuzz/findings

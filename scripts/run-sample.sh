@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds glossmill and converts the bundled sample book: the dumps are copied
-# to build/sample-run together with the program and its "header.dat", the
-# converter runs there, and the console and "output.txt" are shown (the word
-# list is Shift-JIS; it is shown in UTF-8).
+# Builds glossmill and the front end wgmq, and converts the bundled sample
+# book: the dumps are copied to build/sample-run together with the program
+# and its "header.dat", the converter runs there, and the console and
+# "output.txt" are shown (the word list is Shift-JIS; it is shown in UTF-8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOSSMILL_TESTS=OFF >/dev/null
-cmake --build build/release --target glossmill
+cmake --build build/release --target glossmill wgmq
 
 run=build/sample-run
 rm -rf "$run"
@@ -28,4 +28,5 @@ else
   echo "--- DIFFERS from samples/book/expected-output.txt ---"
   exit 1
 fi
+echo "--- the front end: build/release/frontend/wgmq ---"
 exit "$status"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine: the compiler,
-# CMake, Ninja and GoogleTest, and clang for the sanitizer and fuzz builds.
-# Packages already present are left alone.
+# CMake, Ninja and GoogleTest, clang for the sanitizer and fuzz builds, and
+# for the front end Qt 6 Widgets with Qt's Japanese translations, a Japanese
+# gothic font (without one every label is drawn as boxes) and Xvfb for the
+# screenshots. Packages already present are left alone.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev clang libclang-rt-14-dev)
+packages=(g++ cmake ninja-build libgtest-dev clang libclang-rt-14-dev
+          qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -30,7 +30,7 @@ constexpr char kWindowClass[] = "TForm1";
 }
 
 TForm1::TForm1(const StartInfo& start, QWidget* parent)
-    : QMainWindow(parent), c_(BuildMainForm(this)), start_(start), Version(start.version) {
+    : QMainWindow(parent), Version(start.version), c_(BuildMainForm(this)), start_(start) {
   ConnectHandlers();
   FormCreate();
 }

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the front end and takes a picture of each tab of the real window,
+# and of its file and help menus, on an X server of its own (xvfb-run):
+# build/screenshots/*.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+cmake -S . -B build/test -G Ninja >/dev/null
+cmake --build build/test --target wgmq_screenshots
+rm -rf build/screenshots
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
+  build/test/tests/frontend/wgmq_screenshots build/screenshots
