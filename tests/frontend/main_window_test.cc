@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -349,6 +350,22 @@ TEST_F(ForwardingTest, SecondStartWithNoWindowToFindEndsSilently) {
   EXPECT_EQ(WaitForExit(second.get()), 0);
   EXPECT_TRUE(second->readAllStandardOutput().isEmpty());
   EXPECT_TRUE(second->readAllStandardError().isEmpty());
+}
+
+}  // namespace
+}  // namespace wgmq::test
+
+namespace wgmq::test {
+namespace {
+
+TEST(TranslationsTest, QtsOwnButtonsSpeakJapanese) {
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove('&'), "OK");
+  EXPECT_TRUE(box.button(QMessageBox::Cancel)->text().startsWith("キャンセル"))
+      << box.button(QMessageBox::Cancel)->text().toStdString();
+  EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith("はい"))
+      << box.button(QMessageBox::Yes)->text().toStdString();
 }
 
 }  // namespace
