@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/frontend/test_support.h"
+
 #include <string>
 #include <vector>
 
 namespace wgmq {
 namespace {
 
-// Byte strings with any NULs they hold.
-template <size_t N>
-QByteArray B(const char (&s)[N]) {
-  return QByteArray(s, N - 1);
-}
-template <size_t N>
-QString T(const char16_t (&s)[N]) {
-  return QString::fromUtf16(s, N - 1);
-}
+using test::B;
+using test::T;
+
 
 std::string Hex(QByteArrayView bytes) {
   return bytes.toByteArray().toHex(' ').toStdString();

@@ -18,6 +18,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include "tests/frontend/test_support.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,9 @@
 
 namespace wgmq {
 namespace {
+
+using test::EnsureCoreApplication;
+using test::WaitUntil;
 
 // ---------------------------------------------------------------------------
 // Frame format
@@ -177,30 +182,6 @@ TEST(ForwardFrameEncodingTest, CopyDataCountsTheAddedNul) {
 
 // ---------------------------------------------------------------------------
 // Between processes and threads
-
-void EnsureCoreApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "forward_message_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-}
-
-// Runs the event loop until `done` holds or `ms` have passed.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
-  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-  QTimer wake;  // makes the wait below return by the deadline
-  wake.setSingleShot(true);
-  wake.setTimerType(Qt::PreciseTimer);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    // Restarted each round: a timer may fire a little early.
-    wake.start(std::max<qint64>(1, deadline.remainingTime()));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 // The helper program, started with `arguments`; its stdout is collected.
 struct Helper {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/frontend/test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,15 +26,9 @@
 namespace wgmq {
 namespace {
 
-// Byte strings with any NULs they hold.
-template <size_t N>
-QByteArray B(const char (&s)[N]) {
-  return QByteArray(s, N - 1);
-}
-template <size_t N>
-QString T(const char16_t (&s)[N]) {
-  return QString::fromUtf16(s, N - 1);
-}
+using test::B;
+using test::T;
+
 
 // File bytes made readable for failure messages: line ends spelled out and
 // kept as line breaks, other bytes outside ASCII as \xNN.

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "tests/frontend/test_support.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,29 +27,8 @@
 namespace wgmq {
 namespace {
 
-void EnsureCoreApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "single_instance_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-}
-
-// Runs the event loop until `done` holds or `ms` have passed.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
-  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-  QTimer wake;  // makes the wait below return by the deadline
-  wake.setSingleShot(true);
-  wake.setTimerType(Qt::PreciseTimer);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    // Restarted each round: a timer may fire a little early.
-    wake.start(std::max<qint64>(1, deadline.remainingTime()));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using test::EnsureCoreApplication;
+using test::WaitUntil;
 
 // The helper program in its "lock" mode: another start of the program.
 struct OtherStart {

@@ -12,14 +12,7 @@
 #include <optional>
 
 #include "frontend/shell/main_window.h"
-
-// Readable failure messages for Qt's strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-  *out << '{';
-  for (const QString& text : list) PrintTo(text, out), *out << ", ";
-  *out << '}';
-}
+#include "tests/frontend/test_support.h"
 
 namespace wgmq::test {
 
