@@ -13,6 +13,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   flags=(-DGLOSSMILL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
          -DCMAKE_CXX_COMPILER=clang++)
 fi
-cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DGLOSSMILL_FRONTEND=ON "${flags[@]}" >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build/test -G Ninja >/dev/null
+cmake -S . -B build/test -G Ninja -DGLOSSMILL_FRONTEND=ON >/dev/null
 cmake --build build/test --target wgmq_screenshots
 rm -rf build/screenshots
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
