@@ -259,8 +259,11 @@ void BuildDebugTab(QWidget* tab, MainFormControls& c) {
   layout->addLayout(options);
 
   auto* batchRow = new QHBoxLayout;
+  // Tag 1: the debug tab's batches echo every command.
   c.btnMakeBat = Button(tab, "btnMakeBat", QStringLiteral("生成"));
+  c.btnMakeBat->setProperty(kTagProperty, 1);
   c.btnExecDebug = Button(tab, "btnExecDebug", QStringLiteral("実行"));
+  c.btnExecDebug->setProperty(kTagProperty, 1);
   c.btnExecDebug->setAccessibleName(QStringLiteral("実行 (デバッグ)"));
   c.btnDebugClear = Button(tab, "btnDebugClear", QStringLiteral("クリア"));
   c.edExecDelay = Edit(tab, "edExecDelay", QStringLiteral("300"),

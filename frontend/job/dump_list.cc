@@ -1,24 +1,66 @@
 #include "frontend/job/dump_list.h"
 
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
+#include <climits>
 
 #include "frontend/platform/cp932_codec.h"
+#include "frontend/platform/dialogs.h"
+#include "frontend/platform/folder_path.h"
 #include "frontend/shell/main_window.h"
 
 namespace wgmq {
 
-QString ReadFirstLine(const QString& path) {
+namespace {
+
+bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace
+
+bool ReadFirstLine(const QString& path, QString* line, QString* error) {
   QFile file(path);
-  if (!file.exists()) return QStringLiteral("?");
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  QByteArray line;
-  char byte;
-  while (file.getChar(&byte) && byte != '\n' && byte != '\r') line.append(byte);
-  QString text;
-  DecodeCp932(line, &text);
-  return text;
+  if (!QFileInfo::exists(path)) {
+    *line = QStringLiteral("?");
+    return true;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("ファイルを読み込めません: %1\n%2").arg(path, file.errorString());
+    return false;
+  }
+  const QByteArray head = file.read(kFirstLineLimit);
+  if (head.isNull() && file.error() != QFileDevice::NoError) {
+    *error = QStringLiteral("ファイルを読み込めません: %1\n%2").arg(path, file.errorString());
+    return false;
+  }
+  // Up to the line end or just past the first blank, whichever comes first;
+  // a two-byte character is never split.
+  qsizetype end = 0;
+  while (end < head.size()) {
+    const unsigned char byte = static_cast<unsigned char>(head[end]);
+    if (byte == '\n' || byte == '\r') break;
+    if (byte == ' ') {
+      ++end;
+      break;
+    }
+    if (IsLeadByte(byte)) {
+      if (end + 1 >= head.size()) break;
+      end += 2;
+    } else {
+      ++end;
+    }
+  }
+  // A line that is not Shift-JIS identifies nothing.
+  if (!DecodeCp932(QByteArrayView(head).first(end), line)) line->clear();
+  return true;
 }
 
 QString FirstWord(const QString& text) {
@@ -27,9 +69,10 @@ QString FirstWord(const QString& text) {
 }
 
 QStringList ListFiles(const QString& folder, const QString& pattern) {
-  const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern));
+  const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                 QRegularExpression::CaseInsensitiveOption);
   QStringList paths;
-  QDir dir(folder);
+  const QDir dir(folder);
   for (const QString& name :
        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                      QDir::Unsorted)) {
@@ -38,8 +81,102 @@ QStringList ListFiles(const QString& folder, const QString& pattern) {
   return paths;
 }
 
-// Filled with the folder scan and the rows by the dump-list work; until
-// then the rows keep what the profile put there.
-void TForm1::RefreshDumpList(bool) {}
+bool ParseWholeNumber(const QString& text, int* value) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i] == u' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  int base = 10;
+  if (i < text.size() && text[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == text.size()) return false;
+  long long number = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = text[i].unicode() < 128 ? QChar(text[i]).digitValue() : -1;
+    const char16_t c = text[i].toLower().unicode();
+    const int hex = c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+    const int d = digit >= 0 ? digit : (base == 16 ? hex : -1);
+    if (d < 0) return false;
+    number = number * base + d;
+    if (number > INT_MAX) return false;
+  }
+  *value = static_cast<int>(negative ? -number : number);
+  return true;
+}
+
+QStringList DumpCandidates(const QStringList& names, bool twoDigitsOnly) {
+  QStringList candidates;
+  for (const QString& name : names) {
+    if (twoDigitsOnly) {
+      const qsizetype dot = name.lastIndexOf(u'.');
+      const QString base = dot < 0 ? name : name.left(dot);
+      int value = 100;
+      if (!ParseWholeNumber(base, &value)) value = 100;
+      if (value < 100 && base.size() == 2) candidates << name;
+    } else if (!name.startsWith(QStringLiteral("$_"))) {
+      candidates << name;
+    }
+  }
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  return candidates;
+}
+
+bool IsDumpFolder(const QString& folder, QString* error) {
+  if (QFileInfo::exists(JoinPath(folder, QStringLiteral("01.txt"))) ||
+      QFileInfo::exists(JoinPath(folder, QStringLiteral("09.txt")))) {
+    return true;
+  }
+  for (const QString& path : ListFiles(folder, QStringLiteral("*.txt"))) {
+    QString line;
+    QString why;
+    if (!ReadFirstLine(path, &line, &why)) {
+      if (error) *error = why;
+      return false;
+    }
+    if (line.toLower().startsWith(QStringLiteral("[id"))) return true;
+  }
+  return false;
+}
+
+void TForm1::RefreshDumpList(bool autoSelect) {
+  QStringList names;
+  for (const QString& path : ListFiles(DataFolder, QStringLiteral("*.txt"))) {
+    names << LastPathElement(path);
+  }
+  const QStringList candidates = DumpCandidates(names, c_.cbNumFile->isChecked());
+  for (int row = 0; row < 7; ++row) {
+    QComboBox* box = DumpCombos[row];
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(candidates);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    if (autoSelect) {
+      box->setEditText(row < candidates.size() ? candidates[row] : QString());
+      if (!cbTxt1Change(row)) return;
+    }
+  }
+}
+
+bool TForm1::cbTxt1Change(int row) {
+  QString line;
+  QString error;
+  if (!ReadFirstLine(DumpCombos[row]->currentText(), &line, &error)) {
+    ShowErrorMessage(this, error);
+    return false;
+  }
+  DumpEdits[row]->setText(FirstWord(line));
+  return true;
+}
+
+void TForm1::cbNumFileClick() { RefreshDumpList(false); }
 
 }  // namespace wgmq

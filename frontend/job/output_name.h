@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace wgmq {
 
@@ -10,5 +11,14 @@ namespace wgmq {
 // replaced by ".txt", or ".txt" appended when it has none; then every
 // full-width blank and every ASCII blank turned into "_".
 QString MakeOutputName(const QString& name);
+
+}  // namespace wgmq
+
+class QMimeData;
+
+namespace wgmq {
+
+// The local files of a drop, in drop order.
+QStringList DroppedLocalPaths(const QMimeData* data);
 
 }  // namespace wgmq

@@ -17,6 +17,11 @@ std::function<void(const QString&)>& ErrorHook() {
   return hook;
 }
 
+std::function<bool(const QString&)>& QuestionHook() {
+  static std::function<bool(const QString&)> hook;
+  return hook;
+}
+
 std::function<std::optional<QString>(const OpenFileRequest&)>& OpenHook() {
   static std::function<std::optional<QString>(const OpenFileRequest&)> hook;
   return hook;
@@ -32,6 +37,23 @@ void ShowErrorMessage(QWidget* parent, const QString& text) {
     return;
   }
   QMessageBox::critical(parent, Title(), text);
+}
+
+void ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
+  if (ErrorHook()) {
+    ErrorHook()(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool AskYesNo(QWidget* parent, const QString& text, const QPoint& topLeft) {
+  if (QuestionHook()) return QuestionHook()(text);
+  QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  box.move(topLeft);
+  return box.exec() == QMessageBox::Yes;
 }
 
 QString QtFileFilter(const QString& windowsFilter) {
@@ -65,6 +87,10 @@ std::optional<QString> RunOpenFileDialog(QWidget* parent, const OpenFileRequest&
 
 void SetErrorMessageHook(std::function<void(const QString&)> hook) {
   ErrorHook() = std::move(hook);
+}
+
+void SetQuestionHook(std::function<bool(const QString&)> hook) {
+  QuestionHook() = std::move(hook);
 }
 
 void SetOpenFileDialogHook(std::function<std::optional<QString>(const OpenFileRequest&)> hook) {

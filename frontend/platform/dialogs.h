@@ -3,6 +3,7 @@
 // that, when set, is asked instead of showing anything.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,6 +18,13 @@ void ShowErrorMessage(QWidget* parent, const QString& text);
 
 // The title message boxes carry.
 void SetApplicationTitle(const QString& title);
+
+// A message with a caption of its own and a single OK button.
+void ShowMessage(QWidget* parent, const QString& caption, const QString& text);
+
+// A Yes/No question whose top-left corner is at `topLeft` (screen
+// coordinates); true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text, const QPoint& topLeft);
 
 struct OpenFileRequest {
   QString title;
@@ -33,8 +41,10 @@ std::optional<QString> RunOpenFileDialog(QWidget* parent, const OpenFileRequest&
 // pattern's ";" becomes a blank, and "*.*" (everything on Windows) "*".
 QString QtFileFilter(const QString& windowsFilter);
 
-// Test hooks; an empty function puts the real dialog back.
+// Test hooks; an empty function puts the real dialog back. The message
+// hook receives the texts of errors and of captioned messages alike.
 void SetErrorMessageHook(std::function<void(const QString&)> hook);
+void SetQuestionHook(std::function<bool(const QString&)> hook);
 void SetOpenFileDialogHook(std::function<std::optional<QString>(const OpenFileRequest&)> hook);
 
 }  // namespace wgmq

@@ -27,4 +27,9 @@ bool HasLineBreak(const QString& path) {
   return path.contains(u'\n') || path.contains(u'\r');
 }
 
+bool IsBareFileName(const QString& name) {
+  return !name.contains(u'/') && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+         !HasLineBreak(name) && !name.contains(QChar(0));
+}
+
 }  // namespace wgmq

@@ -27,4 +27,9 @@ QString JoinPath(const QString& folder, const QString& name);
 // never taken as a data folder, so it cannot reach the settings.
 bool HasLineBreak(const QString& path);
 
+// Whether `name` names a file inside the current folder and nothing else:
+// no "/", not "." or "..", no line break. The empty name counts (an unused
+// row).
+bool IsBareFileName(const QString& name);
+
 }  // namespace wgmq

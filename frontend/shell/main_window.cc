@@ -56,6 +56,25 @@ void TForm1::ConnectHandlers() {
   connect(c_.edDefaultOutname, &QLineEdit::textChanged, this, &TForm1::edDefaultOutnameChange);
   connect(c_.edExecDelay, &QLineEdit::textChanged, this, &TForm1::edExecDelayChange);
   connect(c_.pgcMain, &QTabWidget::currentChanged, this, &TForm1::pgcMainChange);
+  connect(c_.cbNumFile, &QCheckBox::toggled, this, &TForm1::cbNumFileClick);
+  for (int row = 0; row < 7; ++row) {
+    connect(c_.cbbTxt[row]->lineEdit(), &QLineEdit::textEdited, this,
+            [this, row] { cbTxt1Change(row); });
+    connect(c_.cbbTxt[row], &QComboBox::textActivated, this, [this, row] { cbTxt1Change(row); });
+  }
+  connect(c_.btnDefaultOutname, &QToolButton::clicked, this, &TForm1::btnDefaultOutnameClick);
+  connect(c_.btnOutnameSelect, &QToolButton::clicked, this, &TForm1::btnOutnameSelectClick);
+  for (QToolButton* button : c_.btnScriptSelect) {
+    connect(button, &QToolButton::clicked, this,
+            [this, button] { btnScriptSelectClick(TagOf(button)); });
+  }
+  connect(c_.btnReloadSCriptExe, &QPushButton::clicked, this, &TForm1::btnReloadSCriptExeClick);
+  for (QPushButton* button : {c_.btnExec, c_.btnExecDebug}) {
+    connect(button, &QPushButton::clicked, this, [this, button] { btnExecClick(TagOf(button)); });
+  }
+  connect(c_.btnMakeBat, &QPushButton::clicked, this,
+          [this] { btnMakeBatClick(TagOf(c_.btnMakeBat)); });
+  connect(c_.btnExpl, &QToolButton::clicked, this, &TForm1::btnExplClick);
 }
 
 void TForm1::FormCreate() {
@@ -76,7 +95,7 @@ void TForm1::FormCreate() {
   ScriptEdits = {c_.edGlossmill, c_.edKanaflip, c_.edLinkWeld};
   ScriptPanels = {c_.pnglossmill, c_.pnKanaflip, c_.pnLinkweld};
   FirstRun = !QFileInfo::exists(JoinPath(ExeDir, QStringLiteral("wgmq.ini")));
-  if (FirstRun) ScanScriptExes(ListScriptCandidates(ExeDir));
+  if (FirstRun) ScanScriptExes(ListScriptCandidates(ExeDir, ExePath));
   c_.pgcMain->setTabVisible(c_.pgcMain->indexOf(c_.tbsDebug), false);
   Watcher = std::make_unique<TFileChangeNotification>(
       [this](const QString& folder) { OnFolderChanged(folder); });
@@ -143,6 +162,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClose() {
+  closed_ = true;
   // The close goes on after a failed write: the message has told the user
   // which file was not written, and refusing to close would trap them.
   if (!c_.cbbProfileName->currentText().isEmpty()) SaveProfile();

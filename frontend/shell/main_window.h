@@ -7,11 +7,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <memory>
 
 #include "frontend/forms/main_form_layout.h"
+#include "frontend/job/batch_text.h"
 #include "frontend/shell/version.h"
 
 class QCheckBox;
@@ -107,17 +109,31 @@ class TForm1 : public QMainWindow {
   // Dropped and forwarded paths.
   void AnalyseDroppedPaths(const QStringList& paths);
 
-  // Conversion job.
+  // Conversion job. The handlers of buttons shared by several controls
+  // take the sender's tag.
   void RefreshDumpList(bool autoSelect);
+  bool cbTxt1Change(int row);  // false when the file could not be read
+  void cbNumFileClick();
+  void btnDefaultOutnameClick();
+  void btnOutnameSelectClick();
+  void OutputNameDropped(const QStringList& paths);
+  bool btnMakeBatClick(int tag);  // false when the batch text is not whole
+  bool CheckJobInputs();
+  void btnExecClick(int tag);
+  void btnExplClick();
   void DeleteTempFiles();
   void OnFolderChanged(const QString& folder);
   void InstallOutputNameDrops();
   void RemoveOutputNameDrops();
+  BatchJob CurrentBatchJob() const;
 
   // Tools and information.
   void DetectTools();
   void ScanScriptExes(const QStringList& paths);
   void AssignScriptExe(QLineEdit* slot, const QString& path);
+  void btnScriptSelectClick(int tag);
+  void btnReloadSCriptExeClick();
+  void PaintScriptPanel(int slot);
   void CbKanaflipClick();
   void cbExtLinkClick();
   void ReadUrlIni();
@@ -151,6 +167,8 @@ class TForm1 : public QMainWindow {
   // showed when opened), and only then does it enter the history.
   bool provisional_ = false;
   ProfileValues provisionalValues_;
+  bool closed_ = false;
+  QPointer<QObject> outputDrops_;
 };
 
 }  // namespace wgmq

@@ -89,14 +89,35 @@ bool TForm1::SaveProfile() {
 
 void TForm1::LoadProfile() {
   const IniFile ini = IniFile::Load(ProfilePath());
-  c_.CbKanaflip->setChecked(ini.ReadBool(kMain, QStringLiteral("KanaflipEnable"), false));
+  // Without MeCab the box was disabled and unchecked when the window was
+  // first shown; a profile must not turn the kanaflip step back on.
+  c_.CbKanaflip->setChecked(ini.ReadBool(kMain, QStringLiteral("KanaflipEnable"), false) &&
+                            c_.CbKanaflip->isEnabled());
+  // The profile travels with the dumps: only bare names are taken from it,
+  // so that no batch writes outside the data folder.
+  QStringList refused;
+  const auto bare = [&refused](const QString& name) {
+    if (IsBareFileName(name)) return name;
+    refused << name;
+    return QString();
+  };
   c_.edOutput->setText(
-      ini.ReadString(kMain, QStringLiteral("OutputFileName"), QStringLiteral("出力.txt")));
+      bare(ini.ReadString(kMain, QStringLiteral("OutputFileName"), QStringLiteral("出力.txt"))));
   for (int row = 1; row <= 7; ++row) {
-    DumpCombos[row - 1]->setEditText(ini.ReadString(kDicTxt, DumpKey(row), QString()));
+    DumpCombos[row - 1]->setEditText(bare(ini.ReadString(kDicTxt, DumpKey(row), QString())));
     const QString name = ini.ReadString(kDicTxt, DumpKey(row), QStringLiteral("xx"));
     AddDebugLog(name);
-    DumpEdits[row - 1]->setText(FirstWord(ReadFirstLine(name)));
+    QString line;
+    QString error;
+    if (!ReadFirstLine(IsBareFileName(name) ? name : QString(), &line, &error)) {
+      ShowErrorMessage(this, error);
+      line.clear();
+    }
+    DumpEdits[row - 1]->setText(FirstWord(line));
+  }
+  if (!refused.isEmpty()) {
+    ShowErrorMessage(this, QStringLiteral("%1 の次の名前はデータフォルダのファイル名ではないため読み込みません:\n%2")
+                               .arg(ProfilePath(), refused.join(u'\n')));
   }
   MeCabKey = ini.ReadString(kOtherApp, QStringLiteral("MeCab_is1"), QStringLiteral("MeCab_is1"));
   EBDumpKey = ini.ReadString(kOtherApp, QStringLiteral("EBDump"), QStringLiteral("EBDump"));

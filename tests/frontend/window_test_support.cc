@@ -56,7 +56,7 @@ WindowTest::~WindowTest() {
 TForm1& WindowTest::Start(const QStringList& arguments) {
   StartInfo start;
   start.exeDir = exeDir_.path();
-  start.exePath = start.exeDir + QStringLiteral("/wgmq");
+  start.exePath = exePath_.isEmpty() ? start.exeDir + QStringLiteral("/wgmq") : exePath_;
   start.arguments = arguments;
   start.version = ParseVersion(QStringLiteral("0.8.1.92"));
   form_ = std::make_unique<TForm1>(start);

@@ -45,6 +45,9 @@ class WindowTest : public ::testing::Test {
   // The texts of Memo1's entries, without their separator lines.
   QStringList LogEntries();
 
+  // The executable the window believes it is; "" for "wgmq" in the
+  // program folder.
+  QString exePath_;
   QStringList errors_;  // error messages shown, in order
   std::deque<std::optional<QString>> dialogAnswers_;  // next file dialog answers
   QStringList dialogTitles_;
