@@ -126,6 +126,11 @@ void TFileChangeNotification::Join(bool deliver) {
     if (pending_ && !deliver) {
       pending_ = false;
       changed_.notify_all();
+    } else if (pending_) {
+      lock.unlock();
+      RunPendingCallback();
+      lock.lock();
+      continue;
     }
     changed_.wait(lock);
   }
@@ -176,7 +181,7 @@ void TFileChangeNotification::Run() {
     lock.lock();
     // Terminate lets the thread end without the callback: WaitFor runs it
     // then, also when WaitFor is called from within the callback itself.
-    changed_.wait(lock, [this] { return !pending_ && !running_; });
+    changed_.wait(lock, [this] { return (!pending_ && !running_) || terminated_; });
   }
   finished_ = true;
   changed_.notify_all();

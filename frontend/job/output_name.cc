@@ -40,7 +40,9 @@ namespace {
 class OutputNameDrops : public QObject {
  public:
   OutputNameDrops(QLineEdit* edit, std::function<void(const QStringList&)> onDrop)
-      : QObject(edit), onDrop_(std::move(onDrop)) {}
+      : QObject(edit), onDrop_(std::move(onDrop)) {
+    setObjectName(QStringLiteral("outputNameDrops"));
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -33,7 +33,6 @@ inline constexpr char kBatchRunnerName[] = "wgmq-batch";
 // In the data folder; "$_" files are hidden from the dump list and deleted
 // when the window closes.
 inline constexpr char kBatchLogName[] = "$_go.log";
-inline constexpr char kBatchLockName[] = "$_go.lock";
 
 // The runner beside the running executable, found as the program's other
 // files are (FindProgramFile).

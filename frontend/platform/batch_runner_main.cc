@@ -11,13 +11,16 @@
 //                 a key before ending, so that a terminal window stays open.
 //
 // It parses GO.BAT (batch_file.h), takes the lock of the working folder
-// (flock on "$_go.lock" there), waiting and saying so while another batch
+// (flock on the folder itself), waiting and saying so while another batch
 // holds it, puts the set variables into the environment verbatim, and runs
-// the script lines with `/bin/sh -c` in the working folder: with -x, so
-// that every command is shown as it runs, unless go.bat began with
-// "@echo off". When the locale's character set is not UTF-8, the batch gets
+// the script lines with `/bin/sh -c` in the working folder: with -x unless
+// go.bat began with "@echo off". -x shows each command with its variables
+// expanded, as cmd.exe echoes a line after replacing its %variables%;
+// -v would show the template's text, which tells nothing about this run.
+// When the locale's character set is not UTF-8, the batch gets
 // LC_ALL=C.UTF-8, so that the converter's Japanese messages come out in
 // UTF-8, which a terminal and a log viewer can show, instead of CP932.
+// (Our own messages are UTF-8 for the same reason.)
 //
 // Exit status: the shell's (128 + N when it was killed by signal N); 125
 // when the batch could not be run at all.
@@ -49,7 +52,6 @@
 namespace {
 
 constexpr int kCannotRun = 125;
-constexpr const char* kLockName = wgmq::kBatchLockName;
 
 // Straight to the descriptor: nothing may sit in a stdio buffer when we
 // fork, or the child would print it a second time.
@@ -127,52 +129,38 @@ bool ReadBatch(const QString& path, wgmq::BatchFile* batch) {
   return false;
 }
 
-bool SameFile(int fd, const char* path) {
-  struct stat held, named;
-  return ::fstat(fd, &held) == 0 && ::stat(path, &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // Two quick clicks on the run button start two batches in one folder; two
 // converters writing the same output.txt and temporary files at once give
 // a broken word list while both report success. So a batch holds the
-// folder's lock from start to end. Returns the locked descriptor (close-on-
-// exec: we hold the lock, not the shell), or -1 when no lock could be had
-// for another reason than a holder; the batch then runs without one, as it
-// would have run on Windows.
+// folder's lock from start to end: an flock on the folder itself, which
+// leaves no file behind that the window's clean-up of "$_" files could
+// delete under a running batch. Returns the locked descriptor, or -1 when
+// no lock could be had for another reason than a holder; the batch then
+// runs without one, as it would have run on Windows. The descriptor is
+// close-on-exec: we hold the lock and drop it when the shell ends; a
+// program the batch left running in the background must not keep the
+// folder locked.
 int LockFolder() {
-  bool told = false;
-  for (;;) {
-    const int fd = ::open(kLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      Complain(QStringLiteral("%1 を作れないため、ロックなしで実行します: %2")
-                   .arg(QLatin1String(kLockName), ErrnoText()));
-      return -1;
-    }
-    int result = ::flock(fd, LOCK_EX | LOCK_NB);
-    if (result != 0 && errno == EWOULDBLOCK) {
-      if (!told) {
-        Say("このフォルダでは別のバッチが実行中です。終わるまで待ちます...\n");
-        told = true;
-      }
-      do {
-        result = ::flock(fd, LOCK_EX);
-      } while (result != 0 && errno == EINTR);
-    }
-    if (result != 0) {
-      Complain(QStringLiteral("%1 をロックできないため、ロックなしで実行します: %2")
-                   .arg(QLatin1String(kLockName), ErrnoText()));
-      ::close(fd);
-      return -1;
-    }
-    // The window deletes "$_" files when it closes; a lock on a file that
-    // was deleted while we waited keeps nobody else out.
-    if (SameFile(fd, kLockName)) {
-      if (told) Say("別のバッチが終わりました。実行します。\n");
-      return fd;
-    }
-    ::close(fd);
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Complain(QStringLiteral("フォルダを開けないため、ロックなしで実行します: %1").arg(ErrnoText()));
+    return -1;
   }
+  int result = ::flock(fd, LOCK_EX | LOCK_NB);
+  const bool waited = result != 0 && errno == EWOULDBLOCK;
+  if (waited) {
+    Say("このフォルダでは別のバッチが実行中です。終わるまで待ちます...\n");
+    do {
+      result = ::flock(fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+  }
+  if (result != 0) {
+    Complain(QStringLiteral("フォルダをロックできないため、ロックなしで実行します: %1").arg(ErrnoText()));
+    ::close(fd);
+    return -1;
+  }
+  if (waited) Say("別のバッチが終わりました。実行します。\n");
+  return fd;
 }
 
 bool LocaleIsUtf8() {
@@ -249,14 +237,9 @@ void WaitForKey() {
   Say("\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, &options)) {
-    Say("使い方: wgmq-batch [--dir FOLDER] [--log FILE] [--pause] GO.BAT\n", STDERR_FILENO);
-    return kCannotRun;
-  }
+// Everything between the command line and the pause; returns the exit
+// status.
+int Run(const Options& options) {
   // Taken before the change of folder, from where we were started.
   const QFileInfo bat(options.bat);
   const QString batPath = bat.absoluteFilePath();
@@ -265,18 +248,29 @@ int main(int argc, char** argv) {
     return kCannotRun;
   }
   if (!options.log.isEmpty() && !OpenLog(options.log)) return kCannotRun;
-
   wgmq::BatchFile batch;
-  int status = kCannotRun;
-  if (ReadBatch(batPath, &batch)) {
-    const int lock = LockFolder();
-    SetEnvironment(batch);
-    status = RunShell(batch, bat.fileName());
-    Say(QStringLiteral("バッチが終了しました (終了コード %1)\n").arg(status).toUtf8().toStdString());
-    if (lock >= 0) ::close(lock);
+  if (!ReadBatch(batPath, &batch)) return kCannotRun;
+
+  const int lock = LockFolder();
+  SetEnvironment(batch);
+  const int status = RunShell(batch, bat.fileName());
+  Say(QStringLiteral("バッチが終了しました (終了コード %1)\n").arg(status).toUtf8().toStdString());
+  if (lock >= 0) ::close(lock);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    Say("使い方: wgmq-batch [--dir FOLDER] [--log FILE] [--pause] GO.BAT\n", STDERR_FILENO);
+    return kCannotRun;
   }
+  const int status = Run(options);
   // After the lock is gone: a window left open must not hold up the next
-  // batch in this folder.
+  // batch in this folder. Also after a failure of our own, which the
+  // window would otherwise take away before it could be read.
   if (options.pause && ::isatty(STDIN_FILENO)) WaitForKey();
   return status;
 }

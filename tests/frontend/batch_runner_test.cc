@@ -12,8 +12,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -23,9 +24,15 @@
 namespace wgmq {
 namespace {
 
-using test::WaitUntil;
-
 constexpr int kDeadlineMs = 60000;
+
+// Files written by other processes send no event: a ticking timer makes
+// the event loop look at the condition again.
+bool WaitUntil(const std::function<bool()>& done) {
+  QTimer tick;
+  tick.start(10);
+  return test::WaitUntil(done, kDeadlineMs);
+}
 const QString kEnded = QStringLiteral("バッチが終了しました (終了コード ");
 
 QByteArray ReadBytes(const QString& path) {
@@ -593,11 +600,13 @@ TEST_F(BatchRunnerTest, BatchesInOneFolderTakeTurns) {
   ws.WriteConverter(0, gate);
   const QStringList args = ws.RunnerArgs(ws.WriteBat(ws.Bat()));
   RunningBatch first(args);
-  ASSERT_TRUE(WaitUntil([&] { return ws.Events().contains("start"); }, kDeadlineMs));
+  ASSERT_TRUE(WaitUntil([&] { return ws.Events().contains("start"); }));
   RunningBatch second(args);
-  ASSERT_TRUE(WaitUntil([&] { return second.Output().contains("終わるまで待ちます"); }, kDeadlineMs))
-      << second.Output().toStdString();
-  // Waiting, and not converting meanwhile.
+  // Either it says it waits, or its converter starts beside the first.
+  WaitUntil([&] {
+    return second.Output().contains("終わるまで待ちます") || ws.Events().count("start") > 1;
+  });
+  EXPECT_TRUE(second.Output().contains("終わるまで待ちます")) << second.Output().toStdString();
   EXPECT_EQ(ws.Events(), QStringList({"start"}));
   ASSERT_TRUE(WriteBytes(gate, ""));
   const RunResult one = first.Finish();
@@ -618,7 +627,7 @@ TEST_F(BatchRunnerTest, BatchesInTwoFoldersRunSideBySide) {
   RunningBatch second(two.RunnerArgs(two.WriteBat(two.Bat())));
   // Both convert at once while the gate is closed.
   const bool both = WaitUntil(
-      [&] { return one.Events().contains("start") && two.Events().contains("start"); }, kDeadlineMs);
+      [&] { return one.Events().contains("start") && two.Events().contains("start"); });
   ASSERT_TRUE(WriteBytes(gate, ""));
   EXPECT_TRUE(both);
   for (RunningBatch* batch : {&first, &second}) {
@@ -637,7 +646,7 @@ TEST_F(BatchRunnerTest, StartBatchRunsDetachedWithALog) {
   ASSERT_TRUE(StartBatch(QStringLiteral(WGMQ_BATCH_RUNNER), bat, ws.Data(), &error))
       << error.toStdString();
   const QString log = ws.InData("$_go.log");
-  ASSERT_TRUE(WaitUntil([&] { return ReadText(log).contains(kEnded); }, kDeadlineMs));
+  ASSERT_TRUE(WaitUntil([&] { return ReadText(log).contains(kEnded); }));
   EXPECT_TRUE(ReadText(log).contains("fake converter ran"));
   EXPECT_TRUE(ReadText(log).contains(kEnded + "0)"));
   EXPECT_EQ(ReadBytes(ws.InData("辞書.txt")), "word list\r\n");
@@ -663,7 +672,7 @@ TEST_F(BatchRunnerTest, StartBatchUsesTheTerminalProgram) {
   ASSERT_TRUE(StartBatch(QStringLiteral(WGMQ_BATCH_RUNNER), bat, ws.Data(), &error))
       << error.toStdString();
   const QString out = ws.Rec() + "/terminal.out";
-  ASSERT_TRUE(WaitUntil([&] { return ReadText(out).contains(kEnded); }, kDeadlineMs));
+  ASSERT_TRUE(WaitUntil([&] { return ReadText(out).contains(kEnded); }));
   EXPECT_EQ(ReadLines(ws.Rec() + "/terminal.args"),
             QStringList({"-e", WGMQ_BATCH_RUNNER, "--pause", "--dir", ws.Data(), bat}));
   EXPECT_TRUE(ReadText(out).contains(kEnded + "0)"));

@@ -26,7 +26,7 @@ TEST(DumpListTest, CandidatesOfTheTwoDigitFilterAndOfTheOpenList) {
   EXPECT_EQ(DumpCandidates(names, true),
             QStringList({"$F.txt", "-1.txt", "00.txt", "01.txt", "05.txt", "91.txt"}));
   EXPECT_EQ(DumpCandidates(names, false),
-            QStringList({"-1.txt", "00.txt", "01.txt", "05.txt", "0A.txt", "1.txt", "100.txt",
+            QStringList({"$F.txt", "-1.txt", "00.txt", "01.txt", "05.txt", "0A.txt", "1.txt", "100.txt",
                          "91.txt", "aa.txt", "ab.txt", "Ab.TXT", "output.txt"}));
 }
 

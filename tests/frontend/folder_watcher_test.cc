@@ -45,6 +45,34 @@ constexpr int kQuietMs = 300;
 // How long a reported change may take to reach the callback.
 constexpr int kWakeMs = 1000;
 
+// Ends the test program when a step hangs: a deadlock of the main thread
+// cannot be reported from the main thread.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* step)
+      : thread_([this, step] {
+          std::unique_lock lock(mutex_);
+          if (!done_cv_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+            std::fprintf(stderr, "hung: %s\n", step);
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;  // last: starts once the members above exist
+};
+
 // What one callback saw.
 struct Call {
   QString folder;
@@ -64,6 +92,7 @@ struct Watched {
     watcher.Start();
   }
   ~Watched() {
+    Watchdog watchdog("closing the watcher");
     watcher.Terminate();
     watcher.WaitFor();
   }
@@ -103,34 +132,6 @@ bool WaitWithoutEvents(const std::function<bool()>& done, int ms = 5000) {
 qint64 MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
-
-// Ends the test program when a step hangs: a deadlock of the main thread
-// cannot be reported from the main thread.
-class Watchdog {
- public:
-  explicit Watchdog(const char* step)
-      : thread_([this, step] {
-          std::unique_lock lock(mutex_);
-          if (!done_cv_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
-            std::fprintf(stderr, "hung: %s\n", step);
-            std::abort();
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  std::thread thread_;  // last: starts once the members above exist
-};
 
 // Another thread that creates and deletes files in `folder` until it is
 // destroyed.

@@ -176,8 +176,12 @@ TEST_F(JobControlsTest, OutputNameFromTheDefaultTheDialogAndDrops) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/a/first.csv"), QUrl::fromLocalFile("/b/second"),
                 QUrl::fromLocalFile("/c/Third one.tsv")});
+  // Qt delivers drops only during a real drag, so the drop goes straight
+  // to the box's drop handling.
+  auto* drops = c().edOutput->findChild<QObject*>("outputNameDrops");
+  ASSERT_NE(drops, nullptr);
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(c().edOutput, &drop);
+  EXPECT_TRUE(drops->eventFilter(c().edOutput, &drop));
   EXPECT_EQ(c().edOutput->text(), "Third_one.txt");  // the last one wins
 }
 

@@ -1,11 +1,16 @@
 // Takes a picture of every tab of the real main window, and of its menus,
 // on whatever display it is given (Xvfb in scripts/screenshots.sh):
 //
-//   wgmq_screenshots OUTPUT-FOLDER
+//   wgmq_screenshots OUTPUT-FOLDER [SAMPLE-BOOK CONVERTER]
 //
 // The window runs on a program folder of its own, so no settings of the
-// user are read or written.
+// user are read or written. With a sample book (a folder of dumps) and a
+// converter, the main tab is also taken with a copy of the book open, its
+// rows filled and the converter in the first slot, as a user sees it
+// before pressing "実行".
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,8 +46,8 @@ QPixmap GrabScreenArea(const QRect& area) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wgmq_screenshots OUTPUT-FOLDER\n");
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: wgmq_screenshots OUTPUT-FOLDER [SAMPLE-BOOK CONVERTER]\n");
     return 2;
   }
   wgmq::InstallJapaneseTranslations(&app);
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
   form.move(20, 20);
   form.show();
   form.controls().btnDebug->click();  // the debug tab too
-  QTest::qWaitForWindowExposed(&form);
+  if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "window not shown\n");
 
   bool ok = true;
   const char* names[] = {"1-main", "2-debug", "3-version", "4-options"};
@@ -67,10 +72,24 @@ int main(int argc, char** argv) {
     ok &= Save(GrabScreenArea(form.frameGeometry()), out + u'/' + names[i] + ".png");
   }
   tabs->setCurrentIndex(0);
+  QTemporaryDir data;
+  if (argc == 4) {
+    const QString book = data.path() + QStringLiteral("/EPWING辞書");
+    QDir().mkpath(book);
+    const QDir sample(QString::fromLocal8Bit(argv[2]));
+    for (const QString& name : sample.entryList({QStringLiteral("??.txt")}, QDir::Files)) {
+      QFile::copy(sample.filePath(name), book + u'/' + name);
+    }
+    form.AssignScriptExe(form.ScriptEdits[0], QString::fromLocal8Bit(argv[3]));
+    form.OpenProfileFolder(book);
+    form.DumpCombos[6]->setEditText(QStringLiteral("0A.txt"));
+    form.cbTxt1Change(6);
+    ok &= Save(GrabScreenArea(form.frameGeometry()), out + "/5-main-with-book.png");
+  }
   for (QMenu* menu : {form.findChild<QMenu*>("mnFile"), form.findChild<QMenu*>("mnHelp")}) {
     menu->popup(form.mapToGlobal(QPoint(0, 0)) +
                 form.menuBar()->actionGeometry(menu->menuAction()).bottomLeft());
-    QTest::qWaitForWindowExposed(menu);
+    if (!QTest::qWaitForWindowExposed(menu)) std::fprintf(stderr, "menu not shown\n");
     const QRect area = form.frameGeometry().united(menu->geometry());
     ok &= Save(GrabScreenArea(area), out + "/menu-" + menu->objectName() + ".png");
     menu->hide();
