@@ -28,6 +28,8 @@ constexpr int kSliceMs = 100;
 constexpr uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 
+// IN_DELETE_SELF and IN_IGNORED of a removed folder count for nothing: no
+// event follows them, so the slices simply time out from then on.
 bool CountsAsChange(uint32_t mask) {
   // Events were lost: one of them may have been a file name change.
   if (mask & IN_Q_OVERFLOW) return true;

@@ -263,9 +263,11 @@ TEST_F(FolderWatcherTest, OtherChangesWakeNothing) {
        }},
       {"touch a file", withFile,
        [](const QString& f, const QString&) {
-         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f + "/old.txt").constData(), nullptr, 0), 0);
+         const QByteArray path = QFile::encodeName(f + "/old.txt");
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), nullptr, 0), 0);
        }},
-      {"create a subfolder", none, [](const QString& f, const QString&) { MakeFolder(f + "/sub"); }},
+      {"create a subfolder", none,
+       [](const QString& f, const QString&) { MakeFolder(f + "/sub"); }},
       {"rename a subfolder", withSub,
        [](const QString& f, const QString&) { Rename(f + "/sub", f + "/renamed"); }},
       {"remove a subfolder", withSub,
