@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,7 +52,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   wgmq::InstallJapaneseTranslations(&app);
+  // Taken before the window makes its data folder the current one.
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const QString sampleBook = argc == 4 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : QString();
+  const QString converter = argc == 4 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
   QDir().mkpath(out);
   QTemporaryDir programFolder;
   wgmq::StartInfo start;
@@ -76,11 +80,11 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     const QString book = data.path() + QStringLiteral("/EPWING辞書");
     QDir().mkpath(book);
-    const QDir sample(QString::fromLocal8Bit(argv[2]));
+    const QDir sample(sampleBook);
     for (const QString& name : sample.entryList({QStringLiteral("??.txt")}, QDir::Files)) {
       QFile::copy(sample.filePath(name), book + u'/' + name);
     }
-    form.AssignScriptExe(form.ScriptEdits[0], QString::fromLocal8Bit(argv[3]));
+    form.AssignScriptExe(form.ScriptEdits[0], converter);
     form.OpenProfileFolder(book);
     form.DumpCombos[6]->setEditText(QStringLiteral("0A.txt"));
     form.cbTxt1Change(6);
