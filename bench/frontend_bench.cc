@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
 
   wgmq::StartInfo start;
   start.exeDir = programFolder.path();
-  start.exePath = QString::fromLocal8Bit(argv[1]);
+  start.exePath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   start.version = wgmq::ReadVersionInfo();
   wgmq::TForm1 form(start);
   form.show();

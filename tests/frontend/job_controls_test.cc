@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,3 +309,52 @@ TEST_F(JobControlsTest, ProfileValuesMustBeBareNames) {
 
 }  // namespace
 }  // namespace wgmq::test
+
+namespace wgmq::test {
+namespace {
+
+// Receives what the window hands to the desktop's default handler.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(JobControlsTest, ExplorerOpensTheDataFolder) {
+  const QString folder = MakeFolder("辞書 book");
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "open");
+  Start();
+  form().OpenProfileFolder(folder);
+  c().btnExpl->click();
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(folder)}));
+}
+
+TEST_F(JobControlsTest, TheWindowGoesOnDuringTheWaits) {
+  WriteFile(ExeDir() + "/bat-base.src", "exit 0\r\n");
+  const QString folder = MakeFolder("book");
+  WriteFile(folder + "/01.txt", "");
+  Start();
+  form().OpenProfileFolder(folder);
+  c().edExecDelay->setText("300");
+  // click() returns only after the waits: a timer can fire inside it only
+  // when the event loop runs meanwhile.
+  bool ranDuringTheWait = false;
+  QTimer::singleShot(50, [&] { ranDuringTheWait = true; });
+  QElapsedTimer timer;
+  timer.start();
+  c().btnExec->click();
+  EXPECT_GE(timer.elapsed(), 300);
+  EXPECT_TRUE(ranDuringTheWait);
+  EXPECT_TRUE(QFile::exists(folder + "/go.bat"));
+}
+
+}  // namespace
+}  // namespace wgmq::test
+
+#include "job_controls_test.moc"
