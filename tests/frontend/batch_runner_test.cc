@@ -24,6 +24,8 @@
 namespace wgmq {
 namespace {
 
+using test::ScopedEnv;
+
 constexpr int kDeadlineMs = 60000;
 
 // Files written by other processes send no event: a ticking timer makes
@@ -67,30 +69,6 @@ QString ShQuoted(QString text) {
 // As the window quotes a go.bat value.
 QString BatQuoted(QString text) { return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// Sets an environment variable (nullopt: removes it) until destroyed.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<QByteArray>& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    if (value) {
-      qputenv(name, *value);
-    } else {
-      qunsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      qputenv(name_, old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
 
 // The values the window puts into go.bat, before quoting.
 struct GoBat {

@@ -21,7 +21,6 @@ const QString kSamples = QStringLiteral(GLOSSMILL_SAMPLES "/book");
 class ConversionJobTest : public WindowTest {
  protected:
   void SetUp() override {
-    qputenv("WGMQ_BATCH_TERMINAL", "none");
     book_ = MakeFolder("辞書 book");
     for (const QString& name : QDir(kSamples).entryList({"??.txt"}, QDir::Files)) {
       QFile::copy(kSamples + u'/' + name, book_ + u'/' + name);
@@ -32,11 +31,10 @@ class ConversionJobTest : public WindowTest {
     QFile::copy(kSamples + "/header.dat", ExeDir() + "/header.dat");
     exePath_ = QStringLiteral(WGMQ_EXE);  // the template and the runner lie beside it
   }
-  void TearDown() override { qunsetenv("WGMQ_BATCH_TERMINAL"); }
-
   // The log of the batches run so far in the data folder.
   QString BatchLog() { return QString::fromUtf8(FileBytes(book_ + "/$_go.log")); }
 
+  ScopedEnv noTerminal_{"WGMQ_BATCH_TERMINAL", QByteArray("none")};
   QString book_;
 };
 

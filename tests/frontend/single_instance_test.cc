@@ -27,6 +27,8 @@
 namespace wgmq {
 namespace {
 
+using test::ScopedEnv;
+
 using test::EnsureCoreApplication;
 using test::WaitUntil;
 
@@ -59,31 +61,6 @@ struct OtherStart {
   bool ended = false;
 };
 
-// Sets an environment variable (nullopt: removes it) until destroyed.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<QByteArray>& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)),
-        old_(qgetenv(name)) {
-    if (value) {
-      qputenv(name, *value);
-    } else {
-      qunsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      qputenv(name_, old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
 
 // Every path is computed inside folders of this suite's own, so that a
 // wgmq running on the machine, or a parallel test run, is not touched.
