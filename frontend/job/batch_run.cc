@@ -103,8 +103,12 @@ void TForm1::btnExecClick(int tag) {
   WaitResponsive(ExecDelayMs(c_.edExecDelay->text()));
   // Closed during the waits: the job went with the window.
   if (closed_) return;
-  StartBatch(FindProgramFile(ExeDir, ExePath, QStringLiteral("wgmq-batch")), batPath, DataFolder,
-             &error);
+  // A batch that cannot even be started would otherwise leave the user
+  // waiting for a word list that never comes.
+  if (!StartBatch(FindProgramFile(ExeDir, ExePath, QStringLiteral("wgmq-batch")), batPath,
+                  DataFolder, &error)) {
+    ShowErrorMessage(this, error);
+  }
 }
 
 void TForm1::btnExplClick() { QDesktopServices::openUrl(QUrl::fromLocalFile(DataFolder)); }

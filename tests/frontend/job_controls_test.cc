@@ -352,6 +352,9 @@ TEST_F(JobControlsTest, TheWindowGoesOnDuringTheWaits) {
   EXPECT_GE(timer.elapsed(), 300);
   EXPECT_TRUE(ranDuringTheWait);
   EXPECT_TRUE(QFile::exists(folder + "/go.bat"));
+  // No runner beside this program: said, not passed over.
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_[0].contains("wgmq-batch")) << errors_[0].toStdString();
 }
 
 }  // namespace
