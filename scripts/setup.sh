@@ -3,11 +3,13 @@
 # CMake, Ninja and GoogleTest, clang for the sanitizer and fuzz builds, and
 # for the front end Qt 6 Widgets with Qt's Japanese translations, a Japanese
 # gothic font (without one every label is drawn as boxes) and Xvfb for the
-# screenshots. Packages already present are left alone.
+# screenshots; desktop-file-utils and shared-mime-info to check the installed
+# menu entry and profile type. Packages already present are left alone.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev clang libclang-rt-14-dev
-          qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth)
+          qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth
+          desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,9 +1,12 @@
+#include "frontend/platform/desktop_shortcut.h"
 #include "frontend/shell/main_window.h"
 
 namespace wgmq {
 
-// The desktop shortcut lookup of the SII dictionary tool comes with the
-// shortcut work; until then none is found.
-QString TForm1::FindSiiShortcut() { return QString(); }
+// The SII dictionary tool's shortcut on the user's desktop.
+QString TForm1::FindSiiShortcut() {
+  return FindShortcutTarget(GetDesktopPath(), QStringLiteral("Udictcre"),
+                            [this](const QString& text) { AddDebugLog(text); });
+}
 
 }  // namespace wgmq

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "frontend/forms/message_form.h"
 #include "frontend/job/folder_watcher.h"
 #include "frontend/tools/script_exes.h"
 #include "frontend/platform/dialogs.h"
@@ -33,6 +34,7 @@ TForm1::TForm1(const StartInfo& start, QWidget* parent)
     : QMainWindow(parent), Version(start.version), c_(BuildMainForm(this)), start_(start) {
   ConnectHandlers();
   FormCreate();
+  Form2 = std::make_unique<TForm2>(this);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -75,6 +77,15 @@ void TForm1::ConnectHandlers() {
   connect(c_.btnMakeBat, &QPushButton::clicked, this,
           [this] { btnMakeBatClick(TagOf(c_.btnMakeBat)); });
   connect(c_.btnExpl, &QToolButton::clicked, this, &TForm1::btnExplClick);
+  connect(c_.mnEBDump, &QAction::triggered, this, &TForm1::mnEBDumpClick);
+  connect(c_.mnSii, &QAction::triggered, this, &TForm1::mnSiiClick);
+  connect(c_.btnOptSiiExeName, &QToolButton::clicked, this, &TForm1::btnOptSiiExeNameClick);
+  connect(c_.btnUrlIni, &QPushButton::clicked, this, &TForm1::WriteUrlIni);
+  for (QAction* item : LinkItems()) {
+    connect(item, &QAction::triggered, this, [this, item] { mnHTMLJumpClick(item); });
+  }
+  connect(c_.mnHelpPDF, &QAction::triggered, this, [this] { OpenHelpFile(HelpPdfPath); });
+  connect(c_.mnHelpHtml, &QAction::triggered, this, [this] { OpenHelpFile(HelpHtmlPath); });
 }
 
 void TForm1::FormCreate() {

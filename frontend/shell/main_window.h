@@ -21,6 +21,7 @@ class QCheckBox;
 namespace wgmq {
 
 class ForwardServer;
+class TForm2;
 class TFileChangeNotification;
 
 // How the program was started. main() fills it from the process; tests
@@ -106,7 +107,9 @@ class TForm1 : public QMainWindow {
   void btnDebugClearClick();
   void mnEndClick();
 
-  // Dropped and forwarded paths.
+  // Dropped and forwarded paths: FilesDropped is the handler of a drop on
+  // the window (each path logged, then analysed).
+  void FilesDropped(const QStringList& paths);
   void AnalyseDroppedPaths(const QStringList& paths);
 
   // Conversion job. The handlers of buttons shared by several controls
@@ -143,10 +146,22 @@ class TForm1 : public QMainWindow {
   void edDefaultOutnameChange();
   void SetMenuIcon(QAction* item, const QString& file);
   QString FindSiiShortcut();
+  void mnEBDumpClick();
+  void mnSiiClick();
+  void btnOptSiiExeNameClick();
+  bool WriteUrlIni();
+  void mnHTMLJumpClick(QAction* sender);
+  void OpenHelpFile(const QString& path);
+  std::array<QAction*, 5> LinkItems() const;
+
+  // The window of the hidden message, created hidden with this one.
+  std::unique_ptr<TForm2> Form2;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate();
@@ -168,6 +183,8 @@ class TForm1 : public QMainWindow {
   bool provisional_ = false;
   ProfileValues provisionalValues_;
   bool closed_ = false;
+  QString ebDumpProgram_;  // EBDump as found on PATH, "" when not found
+  std::array<QString, 5> linkUrls_;  // the help menu's link addresses
   QPointer<QObject> outputDrops_;
 };
 

@@ -313,16 +313,6 @@ TEST_F(JobControlsTest, ProfileValuesMustBeBareNames) {
 namespace wgmq::test {
 namespace {
 
-// Receives what the window hands to the desktop's default handler.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> urls;
-
- public slots:
-  void open(const QUrl& url) { urls << url; }
-};
 
 TEST_F(JobControlsTest, ExplorerOpensTheDataFolder) {
   const QString folder = MakeFolder("辞書 book");
@@ -360,4 +350,3 @@ TEST_F(JobControlsTest, TheWindowGoesOnDuringTheWaits) {
 }  // namespace
 }  // namespace wgmq::test
 
-#include "job_controls_test.moc"

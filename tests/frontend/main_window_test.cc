@@ -179,10 +179,12 @@ TEST_F(MainWindowTest, MenusAsDesigned) {
       {"mnDebug", "デバッグ(&D)", false},
       {"mnEBDump", "EBDump(&E)   ", true},
       {"mnSii", "SIIツール(&S)  ", true},
-      {"mnDownload", "ダウンロード（WEB)", true},
-      {"mnWiki", "SII辞書クリまとめWiki", true},
-      {"mnGlossmill", "glossmill作者のページ", true},
-      {"mn2ch", "２ｃｈ（WEB)", true},
+      // The link captions come from url.ini, whose defaults replace the
+      // captions of the design at every start.
+      {"mnDownload", "ダウンロード（Web)(&D)", true},
+      {"mnWiki", "SII辞書クリまとめwiki(&W)", true},
+      {"mnGlossmill", "Glossmill Author's Home Page(&S)", true},
+      {"mn2ch", "2ch（Web)(&2)", true},
       {"mnSiiHome", "SIIホーム(&I)", true},
       // No help files in the program folder: both help items are hidden.
       {"mnHelpPDF", "ヘルプ　PDF (&H)", false},

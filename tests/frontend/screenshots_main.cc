@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <cstdio>
 
+#include "frontend/forms/message_form.h"
 #include "frontend/platform/translations.h"
 #include "frontend/shell/main_window.h"
 #include "frontend/shell/version.h"
@@ -74,6 +76,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
     ok &= Save(GrabScreenArea(form.frameGeometry()), out + u'/' + names[i] + ".png");
+  }
+  // The hidden message, as its code typed into the delay box shows it.
+  form.controls().edExecDelay->setText(QStringLiteral("4862"));
+  if (form.Form2->isVisible()) {
+    ok &= Save(GrabScreenArea(form.Form2->frameGeometry()), out + "/6-message.png");
+    form.Form2->close();
   }
   tabs->setCurrentIndex(0);
   QTemporaryDir data;

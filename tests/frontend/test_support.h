@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
+#include <QList>
+#include <QObject>
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -59,6 +62,18 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
   }
   return true;
 }
+
+// Receives what the window hands to the desktop's default handler (set it
+// with QDesktopServices::setUrlHandler(scheme, &catcher, "open")).
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
 
 // Sets an environment variable (nullopt: removes it) until destroyed.
 class ScopedEnv {
