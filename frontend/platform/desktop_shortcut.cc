@@ -241,7 +241,7 @@ QString FindShortcutTarget(const QString& folder, const QString& prefix,
     const QString name = it.fileName();
     if (!name.endsWith(kEntrySuffix, Qt::CaseInsensitive)) continue;
     if (!name.toLower().startsWith(wanted)) continue;
-    if (log) log(name);
+    if (log) log(it.filePath());
     TLinkFileInfo info;
     ReadLinkFile(it.filePath(), &info);
     return info.TargetPath;

@@ -234,7 +234,7 @@ TEST_F(DesktopShortcutTest, ThePrefixMatchesInAnyCaseAndOnlyDesktopEntries) {
                                               [&](const QString& text) { logged += text; });
     EXPECT_EQ(target, row.taken ? "/opt/u/udictcre" : "");
     QStringList expected = {folder};
-    if (row.taken) expected += QString::fromUtf8(row.name);
+    if (row.taken) expected += folder + u'/' + QString::fromUtf8(row.name);
     EXPECT_EQ(logged, expected);
   }
 }
@@ -262,7 +262,7 @@ TEST_F(DesktopShortcutTest, TheFirstMatchInListingOrderWins) {
   QStringList logged;
   EXPECT_EQ(FindShortcutTarget(folder, "udictcre", [&](const QString& text) { logged += text; }),
             "/opt/" + first);
-  EXPECT_EQ(logged, QStringList({folder, first}));
+  EXPECT_EQ(logged, QStringList({folder, folder + u'/' + first}));
 }
 
 TEST_F(DesktopShortcutTest, AMatchThatDoesNotReadGivesNothing) {
@@ -286,7 +286,7 @@ TEST_F(DesktopShortcutTest, AMatchThatDoesNotReadGivesNothing) {
     QStringList logged;
     EXPECT_EQ(FindShortcutTarget(folder, "Udictcre", [&](const QString& text) { logged += text; }),
               "");
-    EXPECT_EQ(logged, QStringList({folder, "Udictcre.desktop"}));
+    EXPECT_EQ(logged, QStringList({folder, folder + "/Udictcre.desktop"}));
   }
 }
 

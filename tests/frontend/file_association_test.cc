@@ -78,7 +78,7 @@ TEST_F(FileAssociationTest, DataHomeFollowsXdgDataHomeOnlyWhenAbsolute) {
   }
 }
 
-TEST(DesktopExecLineTest, QuotesThePathForExecAndThenForTheEntryFile) {
+TEST(FileAssociationExecLineTest, QuotesThePathForExecAndThenForTheEntryFile) {
   struct Case {
     const char* path;
     const char* line;  // as it stands after "Exec=" in the file
