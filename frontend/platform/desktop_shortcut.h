@@ -41,7 +41,7 @@ void ReadLinkFile(const QString& path, TLinkFileInfo* info);
 // Lists `folder` in the file system's own order and takes the first entry
 // whose name ends in ".desktop" and, lower-cased, begins with `prefix`
 // lower-cased. Returns its target when it reads, else "" (also when none
-// matches). `log` receives the folder, then the file name of the shortcut
+// matches). `log` receives the folder, then the full path of the shortcut
 // found (if any), as the debug log wants them.
 QString FindShortcutTarget(const QString& folder, const QString& prefix,
                            const std::function<void(const QString&)>& log);
