@@ -315,3 +315,53 @@ TEST(RealProgramTest, ForwardedFolderOpensAndTerminationSavesTheSettings) {
 
 }  // namespace
 }  // namespace wgmq::test
+
+namespace wgmq::test {
+namespace {
+
+using AssociationTest = WindowTest;
+
+TEST_F(AssociationTest, FollowsTheOptionAtStartAndOnEveryChange) {
+  const QString dataHome = DataHome();
+  const ProfileTypeFiles files = ProfileTypePaths(dataHome);
+  Start();  // on by default: registered at start
+  EXPECT_TRUE(QFile::exists(files.mimePackage));
+  EXPECT_TRUE(FileBytes(files.desktopEntry).contains(DesktopExecLine(form().ExePath).toUtf8()));
+  c().cbExtLink->setChecked(false);
+  EXPECT_FALSE(QFile::exists(files.mimePackage));
+  EXPECT_FALSE(QFile::exists(files.desktopEntry));
+  c().cbExtLink->setChecked(true);
+  EXPECT_TRUE(QFile::exists(files.mimePackage));
+  Close();
+
+  // Registered by something else: left as it is while the option is on...
+  WriteFile(files.mimePackage, "theirs");
+  WriteFile(files.desktopEntry, "theirs too");
+  Start();
+  EXPECT_EQ(FileBytes(files.mimePackage), "theirs");
+  EXPECT_EQ(FileBytes(files.desktopEntry), "theirs too");
+  Close();
+  // ...and removed at a start with the option off, whoever wrote it.
+  QByteArray settings = FileBytes(ExeDir() + "/wgmq.ini");
+  settings.replace("ExtLink=1", "ExtLink=0");
+  WriteFile(ExeDir() + "/wgmq.ini", settings);
+  Start();
+  EXPECT_FALSE(c().cbExtLink->isChecked());
+  EXPECT_FALSE(QFile::exists(files.mimePackage));
+  EXPECT_FALSE(QFile::exists(files.desktopEntry));
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(AssociationTest, RefusedWriteIsReportedAndStartUpGoesOn) {
+  // A plain file where the MIME folder must go: refused even for root.
+  QDir(DataHome() + "/mime").removeRecursively();
+  WriteFile(DataHome() + "/mime", "in the way");
+  Start();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_[0].contains(DataHome() + "/mime")) << errors_[0].toStdString();
+  EXPECT_EQ(form().size(), QSize(432, 556));  // the later steps ran
+  QFile::remove(DataHome() + "/mime");
+}
+
+}  // namespace
+}  // namespace wgmq::test
