@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth
-          desktop-file-utils shared-mime-info)
+          desktop-file-utils shared-mime-info xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
