@@ -1,9 +1,11 @@
 // The main window TForm1: its state, its life cycle (FormCreate, FormShow,
 // FormClose, FormDestroy, run in the designed order) and the handlers of
 // its controls. The member functions are defined in the files of what they
-// do: this file's .cc holds the life cycle and the debug log, settings.cc
-// the settings and window position, profiles.cc the profiles, and the files
-// under job/ and tools/ the conversion job and the tools.
+// do: this file's .cc holds the life cycle, debug_log.cc the debug log,
+// settings.cc the settings and window position, profiles.cc the profiles,
+// dropped_paths.cc, file_association.cc and desktop_shortcut.cc the rest
+// of the shell, and the files under job/ and tools/ the conversion job and
+// the tools.
 #pragma once
 
 #include <QMainWindow>
