@@ -45,7 +45,9 @@ TEST(DumpListTest, WholeNumbers) {
   for (const Case& row : cases) {
     int value = 0;
     EXPECT_EQ(ParseWholeNumber(QString::fromUtf8(row.text), &value), row.ok) << row.text;
-    if (row.ok) EXPECT_EQ(value, row.value) << row.text;
+    if (row.ok) {
+      EXPECT_EQ(value, row.value) << row.text;
+    }
   }
 }
 

@@ -40,7 +40,8 @@ WindowTest::WindowTest() : startDir_(QDir::currentPath()) {
   SetOpenFileDialogHook([this](const OpenFileRequest& request) -> std::optional<QString> {
     dialogTitles_ << request.title;
     if (dialogAnswers_.empty()) return std::nullopt;
-    std::optional<QString> answer = dialogAnswers_.front();
+    std::optional<QString> answer;
+    answer.swap(dialogAnswers_.front());
     dialogAnswers_.pop_front();
     return answer;
   });
