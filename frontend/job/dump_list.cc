@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
-#include <climits>
 
 #include "frontend/platform/cp932_codec.h"
 #include "frontend/platform/dialogs.h"
@@ -17,14 +16,6 @@
 #include "frontend/shell/main_window.h"
 
 namespace wgmq {
-
-namespace {
-
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-}  // namespace
 
 bool ReadFirstLine(const QString& path, QString* line, QString* error) {
   QFile file(path);
@@ -51,7 +42,7 @@ bool ReadFirstLine(const QString& path, QString* line, QString* error) {
       ++end;
       break;
     }
-    if (IsLeadByte(byte)) {
+    if (IsCp932LeadByte(byte)) {
       if (end + 1 >= head.size()) break;
       end += 2;
     } else {
@@ -82,31 +73,14 @@ QStringList ListFiles(const QString& folder, const QString& pattern) {
 }
 
 bool ParseWholeNumber(const QString& text, int* value) {
-  qsizetype i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  int base = 10;
-  if (i < text.size() && text[i] == u'$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    base = 16;
-    i += 2;
+  qsizetype start = 0;
+  while (start < text.size() && text[start] == u' ') ++start;
+  const QStringView rest = QStringView(text).sliced(start);
+  // Only ASCII can be a digit, a sign or a prefix.
+  for (QChar c : rest) {
+    if (c.unicode() >= 128) return false;
   }
-  if (i == text.size()) return false;
-  long long number = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = text[i].unicode() < 128 ? QChar(text[i]).digitValue() : -1;
-    const char16_t c = text[i].toLower().unicode();
-    const int hex = c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
-    const int d = digit >= 0 ? digit : (base == 16 ? hex : -1);
-    if (d < 0) return false;
-    number = number * base + d;
-    if (number > INT_MAX) return false;
-  }
-  *value = static_cast<int>(negative ? -number : number);
-  return true;
+  return ParseInteger(rest.toLatin1(), value);
 }
 
 QStringList DumpCandidates(const QStringList& names, bool twoDigitsOnly) {

@@ -1,5 +1,7 @@
 #include "frontend/platform/cp932_codec.h"
 
+#include <climits>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -91,6 +93,33 @@ bool EncodeCp932(QStringView text, QByteArray* bytes) {
 bool IsCp932Encodable(QStringView text) {
   QByteArray unused;
   return EncodeCp932(text, &unused);
+}
+
+bool ParseInteger(QByteArrayView s, int* result) {
+  const bool negative = s.startsWith('-');
+  if (negative || s.startsWith('+')) s = s.sliced(1);
+  int base = 10;
+  if (s.startsWith("0x") || s.startsWith("0X")) {
+    base = 16;
+    s = s.sliced(2);
+  } else if (s.startsWith('$')) {
+    base = 16;
+    s = s.sliced(1);
+  }
+  if (s.isEmpty()) return false;
+  long long magnitude = 0;
+  for (char c : s) {
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : base;
+    if (digit >= base) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > -static_cast<long long>(INT_MIN)) return false;
+  }
+  if (!negative && magnitude > INT_MAX) return false;
+  *result = static_cast<int>(negative ? -magnitude : magnitude);
+  return true;
 }
 
 }  // namespace wgmq

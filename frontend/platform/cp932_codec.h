@@ -24,4 +24,15 @@ bool EncodeCp932(QStringView text, QByteArray* bytes);
 
 bool IsCp932Encodable(QStringView text);
 
+// A byte that begins a two-byte CP932 character and takes the next byte
+// with it, whatever that is (0x81-0x9F, 0xE0-0xFC).
+inline bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// A whole number as the Windows program converted text: an optional sign,
+// then decimal digits, or "0x"/"0X"/"$" and hexadecimal digits, and nothing
+// else; it must fit 32 bits. False for anything else.
+bool ParseInteger(QByteArrayView text, int* value);
+
 }  // namespace wgmq

@@ -20,16 +20,11 @@ namespace {
 // The Windows program read values into a 2048-byte buffer, NUL included.
 constexpr qsizetype kMaxValueBytes = 2047;
 
-bool IsLeadByte(char c) {
-  auto b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // Bytes of the character at `i`. A lead byte takes the next byte with it,
 // whatever that is, as Windows walks CP932 text. Second bytes run from 0x40
 // up, so they can be '[', ']' or a letter, but never a blank, '=' or ';'.
 qsizetype CharSize(QByteArrayView s, qsizetype i) {
-  return IsLeadByte(s[i]) && i + 1 < s.size() ? 2 : 1;
+  return IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
 template <typename View>
@@ -104,33 +99,6 @@ QByteArrayView CutValue(QByteArrayView value) {
   return value.first(end);
 }
 
-bool ParseInteger(QByteArrayView s, int* result) {
-  s = TrimBlanks(s);
-  const bool negative = s.startsWith('-');
-  if (negative || s.startsWith('+')) s = s.sliced(1);
-  int base = 10;
-  if (s.startsWith("0x") || s.startsWith("0X")) {
-    base = 16;
-    s = s.sliced(2);
-  } else if (s.startsWith('$')) {
-    base = 16;
-    s = s.sliced(1);
-  }
-  if (s.isEmpty()) return false;
-  long long magnitude = 0;
-  for (char c : s) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : base;
-    if (digit >= base) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > -static_cast<long long>(INT_MIN)) return false;
-  }
-  if (!negative && magnitude > INT_MAX) return false;
-  *result = static_cast<int>(negative ? -magnitude : magnitude);
-  return true;
-}
 
 // Empty when the file can hold these; otherwise why not.
 QString WhyUnwritable(const QString& section, const QString& key,
@@ -323,7 +291,7 @@ int IniFile::ReadInteger(const QString& section, const QString& key,
                          int defaultValue) const {
   QByteArrayView value;
   int result;
-  if (!FindValue(section, key, &value) || !ParseInteger(value, &result)) {
+  if (!FindValue(section, key, &value) || !ParseInteger(TrimBlanks(value), &result)) {
     return defaultValue;
   }
   return result;

@@ -27,17 +27,18 @@ QString ProgramFolder(const QString& exePath) {
   return folder;
 }
 
-QString FindProgramFile(const QString& exeDir, const QString& exePath, const QString& name) {
+QStringList ProgramFileFolders(const QString& exeDir, const QString& exePath) {
   const QString beside = FolderPart(exePath);
-  const QString candidates[] = {
-      JoinPath(exeDir, name),
-      JoinPath(beside, name),
-      JoinPath(FolderPart(beside), QStringLiteral("share/wgmq/") + name),
-  };
-  for (const QString& candidate : candidates) {
+  return {exeDir, beside, JoinPath(FolderPart(beside), QStringLiteral("share/wgmq"))};
+}
+
+QString FindProgramFile(const QString& exeDir, const QString& exePath, const QString& name) {
+  const QStringList folders = ProgramFileFolders(exeDir, exePath);
+  for (const QString& folder : folders) {
+    const QString candidate = JoinPath(folder, name);
     if (QFileInfo::exists(candidate)) return candidate;
   }
-  return candidates[0];
+  return JoinPath(folders.first(), name);
 }
 
 QString ApplicationTitle(const QString& exePath) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace wgmq {
 
@@ -15,6 +16,11 @@ QString ExecutablePath();
 // The program folder for `exePath` by the rule above; the configuration
 // folder is created when it is chosen.
 QString ProgramFolder(const QString& exePath);
+
+// The folders where the program's own read-only files may lie, first
+// choice first: `exeDir`, the executable's folder, the install tree's
+// share/wgmq.
+QStringList ProgramFileFolders(const QString& exeDir, const QString& exePath);
 
 // A file the program only reads (the batch template, header.dat, help):
 // looked for in `exeDir`, then beside the executable, then in the install

@@ -1,6 +1,7 @@
 #include "frontend/tools/script_exes.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "frontend/job/dump_list.h"
 #include "frontend/platform/dialogs.h"
 #include "frontend/platform/folder_path.h"
+#include "frontend/platform/program_paths.h"
 #include "frontend/shell/main_window.h"
 
 namespace wgmq {
@@ -37,9 +39,9 @@ int ScriptSlotFor(const QString& name) {
 }
 
 QStringList ListScriptCandidates(const QString& exeDir, const QString& exePath) {
-  const QString beside = FolderPart(exePath);
-  const QString folders[] = {JoinPath(FolderPart(beside), QStringLiteral("share/wgmq")), beside,
-                             exeDir};
+  // Last choice first: with several matches for a slot the last one wins.
+  QStringList folders = ProgramFileFolders(exeDir, exePath);
+  std::reverse(folders.begin(), folders.end());
   QStringList paths;
   QStringList seen;
   for (const QString& folder : folders) {

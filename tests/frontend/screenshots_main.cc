@@ -60,6 +60,13 @@ int main(int argc, char** argv) {
   const QString converter = argc == 4 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
   QDir().mkpath(out);
   QTemporaryDir programFolder;
+  // The window registers the profile type and reads the desktop at every
+  // start: here in folders of its own, not the user's.
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    const QString folder = programFolder.path() + u'/' + QString::fromLatin1(name).toLower();
+    QDir().mkpath(folder);
+    qputenv(name, folder.toUtf8());
+  }
   wgmq::StartInfo start;
   start.exeDir = programFolder.path();
   start.exePath = start.exeDir + QStringLiteral("/wgmq");
