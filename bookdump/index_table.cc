@@ -1,7 +1,6 @@
 #include "bookdump/index_table.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace bookdump {
 namespace {
@@ -22,8 +21,8 @@ std::string Hex2(unsigned value) {
 
 }  // namespace
 
-bool ReadIndexTable(std::span<const uint8_t> page, uint64_t honmonPages,
-                    std::vector<IndexEntry>& entries, std::string& error) {
+bool ReadIndexTable(std::span<const uint8_t> page, std::vector<IndexEntry>& entries,
+                    std::string& error) {
   entries.clear();
   if (page.size() != kPageSize) {
     error = "index table page is " + std::to_string(page.size()) + " bytes, not " +
@@ -36,27 +35,28 @@ bool ReadIndexTable(std::span<const uint8_t> page, uint64_t honmonPages,
             std::to_string(kMaxRecords);
     return false;
   }
-  std::vector<IndexEntry> read;
-  read.reserve(count);
+  entries.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* record = page.data() + kFirstRecord + i * kRecordSize;
-    IndexEntry entry{record[0], BigEndian32(record + 2), BigEndian32(record + 6)};
-    const std::string which = "index table entry " + std::to_string(i) + " (area id " +
-                              Hex2(entry.id) + ")";
-    if (entry.startPage == 0) {
-      error = which + " starts at page 0; pages count from 1";
-      return false;
-    }
-    // 64-bit sum: a start and count near 2^32 must not wrap into range.
-    const uint64_t end = uint64_t{entry.startPage} + entry.pageCount - 1;
-    if (entry.pageCount > 0 && end > honmonPages) {
-      error = which + " runs to page " + std::to_string(end) + ", past the end of HONMON at page " +
-              std::to_string(honmonPages);
-      return false;
-    }
-    read.push_back(entry);
+    entries.push_back({record[0], BigEndian32(record + 2), BigEndian32(record + 6)});
   }
-  entries = std::move(read);
+  return true;
+}
+
+bool CheckArea(const IndexEntry& entry, uint64_t honmonPages, std::string& error) {
+  const std::string which = "area " + Hex2(entry.id);
+  if (entry.pageCount == 0) return true;
+  if (entry.startPage == 0) {
+    error = which + " starts at page 0; pages count from 1";
+    return false;
+  }
+  // 64-bit sum: a start and count near 2^32 must not wrap into range.
+  const uint64_t end = uint64_t{entry.startPage} + entry.pageCount - 1;
+  if (end > honmonPages) {
+    error = which + " runs to page " + std::to_string(end) + ", but the book's text file ends at page " +
+            std::to_string(honmonPages) + " (is it truncated?)";
+    return false;
+  }
   return true;
 }
 

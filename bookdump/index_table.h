@@ -25,7 +25,7 @@ struct IndexEntry {
 constexpr size_t kPageSize = 2048;
 
 // Reads the index table page `page` (exactly kPageSize bytes) of a HONMON
-// file that is `honmonPages` pages long.
+// file.
 //
 // Layout read: byte 1 holds the number of entries; the entries are 16-byte
 // records from offset 16, each with the area id at +0, the start page as a
@@ -35,11 +35,17 @@ constexpr size_t kPageSize = 2048;
 // On success returns true, with `entries` holding the records in page order
 // (an empty table gives an empty list). Returns false, with `entries`
 // emptied and `error` saying what is wrong, when the page is not kPageSize
-// bytes, when the count would take records past the page's end (more than
-// 127), or when an entry has start page 0 or ends past page `honmonPages`;
-// the error names the entry by its place (from 0) and its id. A page count
-// of 0 is accepted: such an area holds nothing, and ends nowhere.
-bool ReadIndexTable(std::span<const uint8_t> page, uint64_t honmonPages,
-                    std::vector<IndexEntry>& entries, std::string& error);
+// bytes or when the count would take records past the page's end (more than
+// 127). Whether each area lies within the file is CheckArea's business, so
+// that one damaged entry does not cost the other areas.
+bool ReadIndexTable(std::span<const uint8_t> page, std::vector<IndexEntry>& entries,
+                    std::string& error);
+
+// True when `entry` lies within a HONMON file of `honmonPages` pages.
+// Otherwise false with `error` saying why: start page 0 (pages count from
+// 1), or an end past the file's last page, which is what a truncated file
+// looks like. A page count of 0 is accepted: such an area holds nothing, and
+// ends nowhere.
+bool CheckArea(const IndexEntry& entry, uint64_t honmonPages, std::string& error);
 
 }  // namespace bookdump

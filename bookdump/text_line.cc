@@ -1,25 +1,6 @@
 #include "bookdump/text_line.h"
 
-#include <cstdio>
-
 namespace bookdump {
-namespace {
-
-constexpr uint8_t kControlLead = 0x1F;
-
-void AppendToken(uint16_t code, std::string& out) {
-  char text[8];
-  std::snprintf(text, sizeof text, "<%04X>", static_cast<unsigned>(code));
-  out += text;
-}
-
-std::string Hex2(uint8_t value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(value));
-  return text;
-}
-
-}  // namespace
 
 uint16_t JisToShiftJis(uint16_t jis) {
   const uint8_t row = jis >> 8;
@@ -38,65 +19,72 @@ uint16_t JisToShiftJis(uint16_t jis) {
   return static_cast<uint16_t>((lead << 8) | trail);
 }
 
-size_t ControlCodeParameterWords(uint8_t code) {
+size_t ControlCodeParameterBytes(uint8_t code, uint8_t next) {
   switch (code) {
-    case 0x09:
-    case 0x41:
-    case 0xE0:
-      return 1;
+    case 0x09: case 0x14: case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F:
+    case 0x41: case 0x4C: case 0xD0: case 0xD1: case 0xE0:
+      return 2;
+    case 0x42:
+      return next == 0x00 ? 2 : 0;
+    case 0x45:
+      return next == 0x1F ? 0 : 2;
+    case 0x4B: case 0x52: case 0x62: case 0x63: case 0x64:
+      return 6;
+    case 0x53:
+      return 8;
+    case 0x44:
+      return 10;
+    case 0x4A:
+      return 16;
+    case 0x3C: case 0x4D:
+      return 18;
+    case 0x4F:
+      return 32;
+    case 0x39:
+      return kLongestControlCode - 2;
     default:
       return 0;
   }
 }
 
-bool ConvertText(std::span<const uint8_t> bytes, std::string& out, size_t& errorOffset,
-                 std::string& error) {
-  size_t p = 0;
-  while (p < bytes.size()) {
-    if (p + 1 >= bytes.size()) {
-      errorOffset = p;
-      error = "lone byte " + Hex2(bytes[p]) + " at the end of the text";
-      return false;
-    }
-    const uint8_t first = bytes[p];
-    const uint8_t second = bytes[p + 1];
-    if (first == kControlLead) {
-      const size_t words = ControlCodeParameterWords(second);
-      if (bytes.size() - p < 2 + 2 * words) {
-        errorOffset = p;
-        error = "control code 1F" + Hex2(second) + " lacks its parameter";
-        return false;
-      }
-      AppendToken(static_cast<uint16_t>((first << 8) | second), out);
-      p += 2;
-      for (size_t i = 0; i < words; ++i, p += 2) {
-        AppendToken(static_cast<uint16_t>((bytes[p] << 8) | bytes[p + 1]), out);
-      }
-      continue;
-    }
-    if (IsJisByte(first) && IsJisByte(second)) {
-      const uint16_t sjis = JisToShiftJis(static_cast<uint16_t>((first << 8) | second));
-      out += static_cast<char>(sjis >> 8);
-      out += static_cast<char>(sjis & 0xFF);
-    } else if (IsLocalCharacter(first, second)) {
-      AppendToken(static_cast<uint16_t>((first << 8) | second), out);
-    } else {
-      errorOffset = p;
-      error = "bytes " + Hex2(first) + " " + Hex2(second) +
-              " are neither a character, an external character nor a control code";
-      return false;
-    }
-    p += 2;
+void AppendToken(uint16_t code, std::string& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const char token[6] = {'<', kHex[code >> 12], kHex[(code >> 8) & 15], kHex[(code >> 4) & 15],
+                         kHex[code & 15], '>'};
+  out.append(token, sizeof token);
+}
+
+bool DecodeBcd(std::span<const uint8_t> bytes, uint32_t& value) {
+  uint32_t result = 0;
+  for (uint8_t b : bytes) {
+    if ((b >> 4) > 9 || (b & 15) > 9) return false;
+    result = result * 100 + (b >> 4) * 10 + (b & 15);
   }
+  value = result;
   return true;
 }
 
-std::string FormatPosition(uint32_t block, uint32_t offset) {
-  const uint64_t whole = uint64_t{block} + offset / 0x800;
-  char text[32];
-  std::snprintf(text, sizeof text, "[%08llX:%04X]", static_cast<unsigned long long>(whole),
-                static_cast<unsigned>(offset % 0x800));
+std::string FormatPosition(uint32_t block, uint64_t offset) {
+  std::string text;
+  AppendPosition(block, offset, text);
   return text;
+}
+
+void AppendPosition(uint32_t block, uint64_t offset, std::string& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  uint64_t whole = uint64_t{block} + offset / 0x800;
+  const unsigned rest = static_cast<unsigned>(offset % 0x800);
+  char digits[16];
+  size_t n = 0;
+  do {
+    digits[n++] = kHex[whole & 15];
+    whole >>= 4;
+  } while (whole != 0);
+  out += '[';
+  out.append(n < 8 ? 8 - n : 0, '0');
+  while (n > 0) out += digits[--n];
+  const char tail[7] = {':', '0', kHex[rest >> 8], kHex[(rest >> 4) & 15], kHex[rest & 15], ']'};
+  out.append(tail, 6);
 }
 
 }  // namespace bookdump

@@ -1,20 +1,7 @@
-// Turns the bytes of an EPWING text region into the text of a dump line as
-// glossmill reads it: Shift-JIS (CP932) characters and "<XXXX>" code tokens,
-// and writes the "[block:offset]" position that opens each dump line.
-//
-// EPWING text is a run of two-byte units:
-// - a JIS X 0208 character, both bytes 0x21-0x7E, becomes its two CP932
-//   bytes;
-// - a control code, 0x1F and one byte xx, becomes the token "<1Fxx>"; the
-//   parameters that follow it become one "<XXXX>" token per two bytes, as in
-//   "<1F41><0100>" (see ControlCodeParameterWords for which codes take them);
-// - an external character (gaiji), first byte 0xA1-0xFE and second byte
-//   0x21-0x7E, becomes the token of its code, such as "<A121>". glossmill
-//   copies a token it has no action for unchanged into the body text and
-//   drops it from headings, so a gaiji stays visible as its code in the word
-//   list instead of turning into a wrong character; the first byte 0xA1 or
-//   above never collides with a control code 0x1Fxx.
-// Hex digits in tokens are upper-case, four to a token.
+// The pieces of a dump line as glossmill reads it: Shift-JIS (CP932)
+// characters, "<XXXX>" code tokens and the "[block:offset]" position that
+// opens each line. How EPWING text becomes such lines is TextDumper's
+// business (text_dump.h).
 #pragma once
 
 #include <cstddef>
@@ -41,23 +28,25 @@ inline bool IsLocalCharacter(uint8_t first, uint8_t second) {
 // byte is not a JIS byte.
 uint16_t JisToShiftJis(uint16_t jis);
 
-// How many two-byte parameters follow the control code 0x1F `code`. Only the
-// codes whose parameters glossmill reads as the token right after the code
-// take one: 0x09 (indent), 0x41 (begin keyword), 0xE0 (begin decoration).
-// Every other code is taken to have none. Parameters of codes not listed
-// here are not known to this program; in a book that has them, their bytes
-// are read as characters (or refused as not text, see ConvertText).
-size_t ControlCodeParameterWords(uint8_t code);
+// The longest control code with its parameters, in bytes: 0x1F39 (begin
+// movie) takes 44 bytes of parameters.
+constexpr size_t kLongestControlCode = 46;
 
-// Converts the text bytes `bytes` into dump line text, appended to `out`.
-// Returns true when every unit was converted. Returns false at the first
-// unit that is none of the three kinds above, at a lone last byte, or at a
-// control code whose parameters run past the end of `bytes`: then
-// `errorOffset` is the offset in `bytes` of the unit (or control code) at
-// fault, `error` says what it is, and `out` holds the text of the units
-// before it. Never writes a line end: the caller cuts the lines.
-bool ConvertText(std::span<const uint8_t> bytes, std::string& out, size_t& errorOffset,
-                 std::string& error);
+// How many bytes of parameters follow the control code 0x1F `code` in an
+// EPWING book, `next` being the byte right after the code (two codes look at
+// it: 0x1F42 takes a parameter only when it is 0x00, 0x1F45 only when it is
+// not 0x1F). Codes not listed take none. The table is the one the EB library
+// reads books with, so that a parameter is never mistaken for text and text
+// never for a parameter.
+size_t ControlCodeParameterBytes(uint8_t code, uint8_t next);
+
+// Appends the token "<XXXX>" of `code`, four upper-case hex digits.
+void AppendToken(uint16_t code, std::string& out);
+
+// Reads `bytes` as binary-coded decimal, two digits a byte, high nibble
+// first, as EPWING stores the target of a reference (1F62). Returns false
+// when a nibble is above 9.
+bool DecodeBcd(std::span<const uint8_t> bytes, uint32_t& value);
 
 // The "[block:offset]" that opens a dump line: the block as eight and the
 // offset as four upper-case hex digits, as in "[00000100:0020]". `offset`
@@ -65,6 +54,8 @@ bool ConvertText(std::span<const uint8_t> bytes, std::string& out, size_t& error
 // bytes move on one block, so offset 0x800 is written as the next block with
 // offset 0 (glossmill reads both alike, and the dumps never write 800). A
 // block that grows past eight hex digits is written with more.
-std::string FormatPosition(uint32_t block, uint32_t offset);
+std::string FormatPosition(uint32_t block, uint64_t offset);
+// The same, appended to `out`; the dumper writes one for every line.
+void AppendPosition(uint32_t block, uint64_t offset, std::string& out);
 
 }  // namespace bookdump

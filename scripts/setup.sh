@@ -4,12 +4,15 @@
 # for the front end Qt 6 Widgets with Qt's Japanese translations, a Japanese
 # gothic font (without one every label is drawn as boxes) and Xvfb for the
 # screenshots; desktop-file-utils and shared-mime-info to check the installed
-# menu entry and profile type. Packages already present are left alone.
+# menu entry and profile type; for the book dumper the EB library, and to
+# build and check a real EPWING book in the tests FreePWING, the EDICT
+# dictionary, ebzip and eblook. Packages already present are left alone.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth
-          desktop-file-utils shared-mime-info xdg-utils)
+          desktop-file-utils shared-mime-info xdg-utils
+          libeb16-dev eb-utils eblook freepwing edict)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -50,71 +50,66 @@ TEST(ReadIndexTableTest, GoodPages) {
   struct Case {
     const char* name;
     std::vector<uint8_t> page;
-    uint64_t honmonPages;
     std::vector<IndexEntry> entries;
   } cases[] = {
-      {"empty table", Page(0, {}), 1, {}},
-      {"body and heading areas",
-       Page(2, {{0x00, 2, 3}, {0x04, 5, 1}}),
-       5,
-       {{0x00, 2, 3}, {0x04, 5, 1}}},
+      {"empty table", Page(0, {}), {}},
+      {"body and heading areas", Page(2, {{0x00, 2, 3}, {0x04, 5, 1}}), {{0x00, 2, 3}, {0x04, 5, 1}}},
       {"all four bytes of start and count are read, big-endian",
        Page(1, {{0x91, 0x01020304, 0x00010000}}),
-       0x01030303,
        {{0x91, 0x01020304, 0x00010000}}},
-      {"records past the count are ignored",
-       Page(1, {{0x00, 2, 1}, {0x90, 0, 0}}),
-       2,
-       {{0x00, 2, 1}}},
-      {"an area with no pages may start past the end", Page(1, {{0x0A, 9, 0}}), 2, {{0x0A, 9, 0}}},
-      {"the most records a page holds, the last ending at the page's end",
-       Page(127, OnePageAreas(127)),
-       127,
-       OnePageEntries(127)},
+      {"records past the count are ignored", Page(1, {{0x00, 2, 1}, {0x90, 0, 0}}), {{0x00, 2, 1}}},
+      {"entries are read whatever they point at", Page(1, {{0x0A, 0, 9}}), {{0x0A, 0, 9}}},
+      {"the most records a page holds", Page(127, OnePageAreas(127)), OnePageEntries(127)},
   };
   for (const Case& c : cases) {
     std::vector<IndexEntry> entries{{0x77, 7, 7}};
     std::string error;
-    EXPECT_TRUE(ReadIndexTable(c.page, c.honmonPages, entries, error)) << c.name << ": " << error;
+    EXPECT_TRUE(ReadIndexTable(c.page, entries, error)) << c.name << ": " << error;
     EXPECT_EQ(entries, c.entries) << c.name;
   }
 }
 
-TEST(ReadIndexTableTest, BadPagesAreRefusedNamingTheEntry) {
+TEST(ReadIndexTableTest, BadPagesAreRefused) {
   struct Case {
     const char* name;
     std::vector<uint8_t> page;
-    uint64_t honmonPages;
     const char* errorText;
   } cases[] = {
-      {"count runs past the page", Page(128, {}), 100, "128 entries"},
-      {"count 255", Page(255, {}), 100, "255 entries"},
-      {"start page 0", Page(2, {{0x00, 2, 1}, {0x04, 0, 1}}), 100, "entry 1 (area id 04) starts at page 0"},
-      {"area one page past the end", Page(1, {{0x90, 4, 2}}), 4, "entry 0 (area id 90) runs to page 5"},
-      {"start past the end", Page(1, {{0x00, 6, 1}}), 5, "entry 0 (area id 00)"},
-      {"sum that would wrap in 32 bits",
-       Page(1, {{0x81, 0xFFFFFFFF, 2}}),
-       0xFFFFFFFF,
-       "runs to page 4294967296"},
-      {"page too short", std::vector<uint8_t>(kPageSize - 1, 0), 100, "2047 bytes"},
+      {"count runs past the page", Page(128, {}), "128 entries"},
+      {"count 255", Page(255, {}), "255 entries"},
+      {"page too short", std::vector<uint8_t>(kPageSize - 1, 0), "2047 bytes"},
   };
   for (const Case& c : cases) {
     std::vector<IndexEntry> entries{{0x77, 7, 7}};
     std::string error;
-    EXPECT_FALSE(ReadIndexTable(c.page, c.honmonPages, entries, error)) << c.name;
+    EXPECT_FALSE(ReadIndexTable(c.page, entries, error)) << c.name;
     EXPECT_NE(error.find(c.errorText), std::string::npos) << c.name << ": " << error;
     EXPECT_TRUE(entries.empty()) << c.name;
   }
 }
 
-TEST(ReadIndexTableTest, AreaEndingOnTheLastPageIsAccepted) {
-  // Page 1 is the table itself, so an area of pages 2-5 fits a 5-page file
-  // and the same area in a 4-page file does not.
-  const std::vector<uint8_t> page = Page(1, {{0x00, 2, 4}});
-  std::vector<IndexEntry> entries;
-  std::string error;
-  EXPECT_TRUE(ReadIndexTable(page, 5, entries, error)) << error;
-  EXPECT_FALSE(ReadIndexTable(page, 4, entries, error));
+TEST(CheckAreaTest, AreasWithinAndBeyondTheFile) {
+  // Page 1 is the table itself, so an area of pages 2-5 fits a 5-page file.
+  struct Case {
+    const char* name;
+    IndexEntry entry;
+    uint64_t honmonPages;
+    const char* errorText;  // nullptr: the area fits
+  } cases[] = {
+      {"ends on the last page", {0x00, 2, 4}, 5, nullptr},
+      {"no pages, starting past the end", {0x0A, 9, 0}, 2, nullptr},
+      {"one page past the end", {0x90, 4, 2}, 4, "area 90 runs to page 5"},
+      {"starts past the end", {0x00, 6, 1}, 5, "area 00 runs to page 6"},
+      {"start page 0", {0x04, 0, 1}, 100, "area 04 starts at page 0"},
+      {"sum that would wrap in 32 bits", {0x81, 0xFFFFFFFF, 2}, 0xFFFFFFFF, "runs to page 4294967296"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(CheckArea(c.entry, c.honmonPages, error), c.errorText == nullptr) << c.name;
+    if (c.errorText) {
+      EXPECT_NE(error.find(c.errorText), std::string::npos) << c.name << ": " << error;
+    }
+  }
 }
 
 }  // namespace

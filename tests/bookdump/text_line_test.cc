@@ -58,83 +58,44 @@ TEST(FormatPositionTest, Cases) {
   }
 }
 
-TEST(ControlCodeParameterWordsTest, OnlyCodesWhoseParameterTheConverterReads) {
+TEST(ControlCodeParameterBytesTest, Cases) {
   struct Case {
     uint8_t code;
-    size_t words;
+    uint8_t next;
+    size_t bytes;
   } cases[] = {
-      {0x09, 1}, {0x41, 1}, {0xE0, 1}, {0x02, 0}, {0x04, 0}, {0x0A, 0},
-      {0x61, 0}, {0x42, 0}, {0xE1, 0}, {0x14, 0}, {0x00, 0}, {0xFF, 0},
+      {0x09, 0x00, 2},  {0x41, 0x01, 2},  {0xE0, 0x00, 2}, {0x1A, 0x00, 2},  // one parameter
+      {0x02, 0x00, 0},  {0x0A, 0x1F, 0},  {0x61, 0x00, 0}, {0xE1, 0x00, 0},  // none
+      {0x42, 0x00, 2},  {0x42, 0x1F, 0},  // begin reference: a parameter only before 00
+      {0x45, 0x1F, 0},  {0x45, 0x00, 2},  // graphic block: none before another code
+      {0x62, 0x00, 6},  {0x52, 0x00, 6},  {0x4F, 0x00, 32}, {0x39, 0x00, kLongestControlCode - 2},
+      {0x00, 0x00, 0},  {0xFF, 0x00, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ControlCodeParameterWords(c.code), c.words) << std::hex << "code " << int{c.code};
+    EXPECT_EQ(ControlCodeParameterBytes(c.code, c.next), c.bytes)
+        << std::hex << "code " << int{c.code} << " next " << int{c.next};
   }
 }
 
-std::string Sjis(std::initializer_list<unsigned> bytes) {
-  std::string s;
-  for (unsigned b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
-TEST(ConvertTextTest, GoodText) {
+TEST(DecodeBcdTest, Cases) {
   struct Case {
-    const char* name;
     std::vector<uint8_t> bytes;
-    std::string text;
+    bool ok;
+    uint32_t value;
   } cases[] = {
-      {"nothing", {}, ""},
-      {"keyword with its parameter, as the body dump shows it",
-       {0x1F, 0x41, 0x01, 0x00, 0x24, 0x35, 0x1F, 0x61, 0x1F, 0x0A},
-       "<1F41><0100>" + Sjis({0x82, 0xB3}) + "<1F61><1F0A>"},
-      {"indent and decoration parameters",
-       {0x1F, 0x09, 0x00, 0x02, 0x1F, 0xE0, 0x00, 0x01, 0x49, 0x3D, 0x1F, 0xE1},
-       "<1F09><0002><1FE0><0001>" + Sjis({0x95, 0x5C}) + "<1FE1>"},
-      {"a parameter that looks like a control code stays a parameter",
-       {0x1F, 0x41, 0x1F, 0x61, 0x21, 0x21},
-       "<1F41><1F61>" + Sjis({0x81, 0x40})},
-      {"codes without parameters, hex in upper case",
-       {0x1F, 0x02, 0x1F, 0x04, 0x23, 0x41, 0x1F, 0x05, 0x1F, 0xAB, 0x1F, 0x03},
-       "<1F02><1F04>" + Sjis({0x82, 0x60}) + "<1F05><1FAB><1F03>"},
-      {"external characters keep their codes",
-       {0xA1, 0x21, 0x24, 0x22, 0xB0, 0x7E, 0xFE, 0x21},
-       "<A121>" + Sjis({0x82, 0xA0}) + "<B07E><FE21>"},
+      {{0x00, 0x00, 0x01, 0x23}, true, 123},
+      {{0x12, 0x34, 0x56, 0x78}, true, 12345678},
+      {{0x09, 0x99}, true, 999},
+      {{}, true, 0},
+      {{0x00, 0x0A}, false, 0},  // a nibble above 9
+      {{0xA0, 0x00}, false, 0},
   };
   for (const Case& c : cases) {
-    std::string out = "kept:";
-    size_t errorOffset = 99;
-    std::string error;
-    EXPECT_TRUE(ConvertText(c.bytes, out, errorOffset, error)) << c.name << ": " << error;
-    EXPECT_EQ(out, "kept:" + c.text) << c.name;
-  }
-}
-
-TEST(ConvertTextTest, BadTextStopsAtTheFaultyUnit) {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    size_t errorOffset;
-    std::string textBefore;
-  } cases[] = {
-      {"lone last byte", {0x24, 0x22, 0x24}, 2, Sjis({0x82, 0xA0})},
-      {"lone control lead", {0x1F}, 0, ""},
-      {"keyword cut off before its parameter", {0x24, 0x22, 0x1F, 0x41}, 2, Sjis({0x82, 0xA0})},
-      {"keyword with half a parameter", {0x1F, 0x41, 0x01}, 0, ""},
-      {"ASCII blank", {0x24, 0x22, 0x20, 0x41}, 2, Sjis({0x82, 0xA0})},
-      {"JIS first byte, second out of range", {0x24, 0x7F}, 0, ""},
-      {"zero padding", {0x00, 0x00}, 0, ""},
-      {"byte above the external range", {0xFF, 0x21}, 0, ""},
-      {"byte below it", {0xA0, 0x21}, 0, ""},
-      {"external first byte, second out of range", {0xA1, 0xA1}, 0, ""},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    size_t errorOffset = 99;
-    std::string error;
-    EXPECT_FALSE(ConvertText(c.bytes, out, errorOffset, error)) << c.name;
-    EXPECT_EQ(errorOffset, c.errorOffset) << c.name;
-    EXPECT_FALSE(error.empty()) << c.name;
-    EXPECT_EQ(out, c.textBefore) << c.name;
+    uint32_t value = 77;
+    EXPECT_EQ(DecodeBcd(c.bytes, value), c.ok) << testing::PrintToString(c.bytes);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << testing::PrintToString(c.bytes);
+    }
   }
 }
 
