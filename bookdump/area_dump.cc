@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include "bookdump/index_page.h"
 #include "bookdump/text_dump.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Pages read at a time: big enough for few reads, small enough for progress
 // and for memory.
-constexpr uint32_t kPagesAtATime = 64;
+constexpr uint32_t kPagesAtATime = 256;
 // Lines are handed to the sink in pieces of about this size.
 constexpr size_t kSinkPiece = 1 << 20;
 constexpr size_t kRawBytesPerLine = 32;
@@ -37,6 +38,20 @@ void AppendRawLines(const uint8_t* bytes, size_t length, uint32_t block, std::st
   }
 }
 
+// Hands the lines written so far to the sink: those of `out` (the first
+// line, index and raw lines), then the text dumper's.
+bool Flush(const LineSink& sink, std::string& out, TextDumper& text, std::string& error) {
+  if (!out.empty()) {
+    if (!sink(out, error)) return false;
+    out.clear();
+  }
+  if (!text.output().empty()) {
+    if (!sink(text.output(), error)) return false;
+    text.ClearOutput();
+  }
+  return true;
+}
+
 }  // namespace
 
 AreaKind AreaKindOf(uint8_t id) {
@@ -58,20 +73,43 @@ AreaDumpResult DumpArea(const IndexEntry& area, const PageSource& source, const 
   const AreaKind kind = AreaKindOf(area.id);
   std::string out = FirstLine(area);
   TextDumper text(area.startPage);
-  std::vector<uint8_t> buffer;
+
+  // The next piece is read on a thread of its own while this one is
+  // written: reading a compressed book costs about as much as writing its
+  // dump. Only one read is under way at a time.
+  struct Piece {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    bool ok = false;
+  };
+  auto readPiece = [&source, &area](uint32_t done) {
+    Piece piece;
+    const uint32_t count = std::min(kPagesAtATime, area.pageCount - done);
+    piece.bytes.resize(size_t{count} * kPageSize);
+    piece.ok = source(area.startPage + done, count, piece.bytes.data(), piece.error);
+    return piece;
+  };
+  std::future<Piece> next;
+  if (area.pageCount > 0) next = std::async(std::launch::async, readPiece, 0);
+
   uint32_t done = 0;
   while (done < area.pageCount) {
+    Piece piece = next.get();
+    if (!piece.ok) {
+      result.error = piece.error;
+      return result;
+    }
+    const uint32_t first = area.startPage + done;
+    const uint32_t count = static_cast<uint32_t>(piece.bytes.size() / kPageSize);
+    done += count;
     if (cancelled && cancelled()) {
       result.error = "cancelled";
       return result;
     }
-    const uint32_t count = std::min(kPagesAtATime, area.pageCount - done);
-    const uint32_t first = area.startPage + done;
-    buffer.resize(size_t{count} * kPageSize);
-    if (!source(first, count, buffer.data(), result.error)) return result;
+    if (done < area.pageCount) next = std::async(std::launch::async, readPiece, done);
 
     for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t* page = buffer.data() + size_t{i} * kPageSize;
+      const uint8_t* page = piece.bytes.data() + size_t{i} * kPageSize;
       switch (kind) {
         case AreaKind::kText:
           text.Feed({page, kPageSize});
@@ -88,25 +126,19 @@ AreaDumpResult DumpArea(const IndexEntry& area, const PageSource& source, const 
           break;
       }
     }
-    done += count;
-    if (kind == AreaKind::kText) {
-      out += text.output();
-      text.ClearOutput();
-    }
-    if (out.size() >= kSinkPiece) {
-      if (!sink(out, result.error)) return result;
-      out.clear();
+    // The future's destructor waits for a read under way when this returns.
+    if (out.size() >= kSinkPiece || text.output().size() >= kSinkPiece) {
+      if (!Flush(sink, out, text, result.error)) return result;
     }
     if (progress) progress(done);
   }
   if (kind == AreaKind::kText) {
     text.Finish();
-    out += text.output();
     for (const TextProblem& problem : text.problems()) {
       result.warnings.push_back(PositionText(area.startPage, problem.at) + ": " + problem.what);
     }
   }
-  if (!sink(out, result.error)) return result;
+  if (!Flush(sink, out, text, result.error)) return result;
   result.ok = true;
   return result;
 }
