@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(dump_line body_text heading_dump word_index cross_index key_lists run)
+[ ${#targets[@]} -gt 0 ] || targets=(dump_line body_text heading_dump word_index cross_index key_lists run
+  book_text index_page index_table area_dump)
 scripts/setup.sh
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DGLOSSMILL_FUZZ=ON -DGLOSSMILL_TESTS=OFF \
