@@ -81,14 +81,15 @@ echo "--- comparing with the EB library"
   fail "the word list of the body dump alone differs from the book"
 
 echo "--- eblook on a few words"
-# The first key of a few rows; eblook must list that row's heading among
-# the headings it finds for the key.
-rows=$(grep -c -v '^;' "$work/dumps-plain/output.txt")
+# The last key of a few rows (the reading, in kana); eblook must list that
+# row's heading among the headings it finds for the key.
+grep -av '^;' "$work/dumps-plain/output.txt" | iconv -c -f CP932 -t UTF-8 | tr -d '\r' >"$work/output-utf8.txt"
+rows=$(wc -l <"$work/output-utf8.txt")
 looked=0
 for row in 1 $((rows / 2)) "$rows"; do
-  line=$(grep -v '^;' "$work/dumps-plain/output.txt" | sed -n "${row}p" | iconv -f CP932 -t UTF-8 | tr -d '\r')
+  line=$(sed -n "${row}p" "$work/output-utf8.txt")
   heading=$(cut -f2 <<<"$line")
-  key=$(cut -f4 <<<"$line" | cut -d';' -f1)
+  key=$(cut -f4 <<<"$line" | tr ';' '\n' | tail -1)
   [ -n "$key" ] || fail "row $row has no search key"
   found=$(printf 'select 1\nsearch %s\nquit\n' "$key" | eblook -q -e utf8 "$work/book/plain" 2>&1)
   grep -qF "	$heading" <<<"$found" || fail "eblook does not find \"$heading\" (row $row) for \"$key\": $found"

@@ -12,9 +12,14 @@
 // column 7 (references) byte for byte. Column 2 holds, with --body-headings
 // (a run without index dumps), the text between the keyword's parameter and
 // 0x1F61; otherwise the headings that eb_read_heading reads at the heading
-// positions of the entry's index hits. Every key of column 4 is searched with
-// eb_search_exactword: it must have a hit at the start of its own entry, and
-// each of its hits must lead to a row that lists the key.
+// positions of the entry's index hits.
+//
+// Every key of column 4 is searched with eb_search_exactword: it must have a
+// hit at the start of its own entry, each of its hits must lead to a row that
+// lists the key, and together the keys of a row must reach every line of the
+// word index that points into its entry (counted apart, by prefix searches).
+// A key that the index stores in another form than the library searches for
+// cannot be found at all; such keys are counted, not checked.
 //
 // Exit status: 0 when everything agrees, 1 on any difference (the first ones
 // are printed with the row, the expected and the actual text), 2 when the
@@ -266,7 +271,8 @@ bool WalkBody(EB_Book* book, std::vector<Entry>* entries, std::string* error) {
   BodyRenderer renderer(Linear(position));
   char buffer[4096];
   for (;;) {
-    if (eb_seek_text(book, &position) != EB_SUCCESS) return *error = "cannot seek to " + ShowPosition(Linear(position)), false;
+    if (eb_seek_text(book, &position) != EB_SUCCESS)
+      return *error = "cannot seek to " + ShowPosition(Linear(position)), false;
     do {
       ssize_t length;
       EB_Error_Code rc = eb_read_text(book, nullptr, &hookset, &renderer, sizeof buffer - 1, buffer, &length);
@@ -399,8 +405,11 @@ class Report {
     std::printf("row %zu: %s\n  expected: %s\n  got:      %s\n", row, what.c_str(), Show(expected).c_str(),
                 Show(got).c_str());
   }
+  // A difference of one row, or of the whole list when `row` is 0.
   void Problem(size_t row, const std::string& what) {
-    if (++count_ <= kShown) std::printf("row %zu: %s\n", row, what.c_str());
+    if (++count_ > kShown) return;
+    if (row > 0) std::printf("row %zu: ", row);
+    std::printf("%s\n", what.c_str());
   }
   size_t count() const { return count_; }
   void Close() const {
@@ -446,59 +455,153 @@ void CompareRows(const std::vector<Entry>& entries, const std::vector<Row>& rows
     if (entry.body.size() > kCutLength)
       report->Problem(n, "the entry's body is " + std::to_string(entry.body.size()) +
                              " bytes, long enough to be cut into two rows, which this check does not follow");
-    if (row[5] != entry.body) report->Difference(n, "body (column 6) of the entry at " + ShowPosition(entry.keyword), entry.body, row[5]);
+    if (row[5] != entry.body)
+      report->Difference(n, "body (column 6) of the entry at " + ShowPosition(entry.keyword), entry.body, row[5]);
     std::string links = ExpectedLinks(entries, entry);
     if (row[6] != links) report->Difference(n, "references (column 7)", links, row[6]);
     if (body_headings && row[1] != entry.heading) report->Difference(n, "heading (column 2)", entry.heading, row[1]);
   }
 }
 
-// Searches every key of column 4 and checks where its hits lead; collects
-// the headings of each entry's hits and compares them with column 2 (unless
-// the headings come from the body). Returns the number of keys searched.
-size_t CheckKeys(EB_Book* book, const std::vector<Entry>& entries, const std::vector<Row>& rows, bool body_headings,
-                 Report* report) {
-  HeadingReader headings(book);
-  size_t searched = 0;
-  const size_t n_rows = std::min(rows.size(), entries.size());
-  for (size_t i = 0; i < n_rows; ++i) {
-    std::string expected_headings;
-    for (const std::string& key : SplitList(rows[i][3])) {
-      ++searched;
-      EB_Error_Code rc = eb_search_exactword(book, SjisToEuc(key).c_str());
-      std::vector<EB_Hit> hits;
+// What a key's search gave: its hits, or why there are none to look at.
+struct Search {
+  enum Outcome { kHits, kNotAsStored, kFailed } outcome;
+  std::vector<EB_Hit> hits;
+  std::string error;
+};
+
+// Searches `key` as it stands in the word list. The library first brings a
+// search word into the index's canonical form (for this book: full-width
+// lower-case letters become upper-case) and then looks for that form. A key
+// that the index keeps in another form cannot be found that way, whatever
+// the dumps say; such a key is told apart rather than counted as a miss.
+Search SearchKey(EB_Book* book, const std::string& key) {
+  Search search{Search::kHits, {}, {}};
+  const std::string euc = SjisToEuc(key);
+  EB_Error_Code rc = eb_search_exactword(book, euc.c_str());
+  if (rc == EB_SUCCESS) {
+    std::string jis = euc;
+    for (char& c : jis) c = static_cast<char>(c & 0x7F);
+    if (jis != book->search_contexts[0].word) return Search{Search::kNotAsStored, {}, {}};
+  }
+  EB_Hit batch[50];
+  int count = 0;
+  while (rc == EB_SUCCESS && (rc = eb_hit_list(book, 50, batch, &count)) == EB_SUCCESS && count > 0)
+    search.hits.insert(search.hits.end(), batch, batch + count);
+  if (rc != EB_SUCCESS) return Search{Search::kFailed, {}, eb_error_message(rc)};
+  return search;
+}
+
+// Counts of the key checks, for the summary.
+struct KeyCounts {
+  size_t searched = 0, not_as_stored = 0, index_lines = 0;
+};
+
+bool Lists(const std::string& list, const std::string& item) {
+  std::vector<std::string> items = SplitList(list);
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// Checks where the hits of row `i`'s key lead: one of them to the start of
+// its own entry, the others to rows that list the same key. Adds the
+// headings of the hits in its own entry to `headings` and returns how many
+// hits lie there.
+size_t CheckHits(const std::vector<Entry>& entries, const std::vector<Row>& rows, size_t i, const std::string& key,
+                 const std::vector<EB_Hit>& hits, HeadingReader* reader, std::string* headings, Report* report) {
+  const long n_rows = static_cast<long>(std::min(rows.size(), entries.size()));
+  bool at_own_start = false;
+  size_t own = 0;
+  for (const EB_Hit& hit : hits) {
+    long at = Linear(hit.text);
+    long e = EntryAt(entries, at);
+    if (e == static_cast<long>(i)) {
+      ++own;
+      at_own_start = at_own_start || at <= entries[i].keyword;
+      glossmill::AppendUnique(reader->At(Linear(hit.heading)), *headings);
+    } else if (e < 0 || e >= n_rows) {
+      report->Problem(i + 1, "the key " + Show(key) + " has a hit at " + ShowPosition(at) + " outside every row");
+    } else if (!Lists(rows[e][3], key)) {
+      report->Problem(e + 1, "the key " + Show(key) + " (of row " + std::to_string(i + 1) + ") has a hit at " +
+                                 ShowPosition(at) + " in this entry, but column 4 lacks it");
+    }
+  }
+  if (!at_own_start)
+    report->Problem(i + 1, "the key " + Show(key) + " has no hit at the start of this entry, " +
+                               ShowPosition(entries[i].start) + ".." + ShowPosition(entries[i].keyword));
+  return own;
+}
+
+// How many lines of the word index point into each entry, counted without
+// the word list: a prefix search for every JIS X 0208 character that is its
+// own canonical form finds each line of the index once (under the first
+// character of its key). Keys the library cannot search as stored are
+// missed here too, where they begin with such a character.
+std::vector<size_t> IndexLinesPerEntry(EB_Book* book, const std::vector<Entry>& entries, Report* report) {
+  std::vector<size_t> lines(entries.size(), 0);
+  for (unsigned j1 = 0x21; j1 <= 0x7E; ++j1) {
+    for (unsigned j2 = 0x21; j2 <= 0x7E; ++j2) {
+      const char word[3] = {static_cast<char>(j1 | 0x80), static_cast<char>(j2 | 0x80), '\0'};
+      if (eb_search_word(book, word) != EB_SUCCESS) continue;
+      const unsigned char* canonical = reinterpret_cast<unsigned char*>(book->search_contexts[0].word);
+      if (canonical[0] != j1 || canonical[1] != j2 || canonical[2] != 0) continue;
       EB_Hit batch[50];
       int count = 0;
-      while (rc == EB_SUCCESS && (rc = eb_hit_list(book, 50, batch, &count)) == EB_SUCCESS && count > 0)
-        hits.insert(hits.end(), batch, batch + count);
-      if (rc != EB_SUCCESS) {
-        report->Problem(i + 1, "searching the key " + Show(key) + ": " + eb_error_message(rc));
-        continue;
-      }
-      bool at_own_start = false;
-      for (const EB_Hit& hit : hits) {
-        long at = Linear(hit.text);
-        long e = EntryAt(entries, at);
-        if (e == static_cast<long>(i)) {
-          at_own_start = at_own_start || at <= entries[i].keyword;
-          glossmill::AppendUnique(headings.At(Linear(hit.heading)), expected_headings);
-        } else if (e < 0 || static_cast<size_t>(e) >= n_rows) {
-          report->Problem(i + 1, "the key " + Show(key) + " has a hit at " + ShowPosition(at) + " outside every row");
-        } else {
-          std::vector<std::string> keys = SplitList(rows[e][3]);
-          if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            report->Problem(e + 1, "the key " + Show(key) + " (searched for row " + std::to_string(i + 1) +
-                                       ") has a hit at " + ShowPosition(at) + " in this entry, but column 4 lacks it");
+      while (eb_hit_list(book, 50, batch, &count) == EB_SUCCESS && count > 0) {
+        for (int h = 0; h < count; ++h) {
+          long e = EntryAt(entries, Linear(batch[h].text));
+          if (e >= 0)
+            ++lines[e];
+          else
+            report->Problem(0, "the word index points to " + ShowPosition(Linear(batch[h].text)) +
+                                   ", before every entry");
         }
       }
-      if (!at_own_start)
-        report->Problem(i + 1, "the key " + Show(key) + " has no hit at the start of this entry, " +
-                                   ShowPosition(entries[i].start) + ".." + ShowPosition(entries[i].keyword));
     }
-    if (!body_headings && rows[i][1] != expected_headings)
-      report->Difference(i + 1, "headings (column 2) of the index hits", expected_headings, rows[i][1]);
   }
-  return searched;
+  return lines;
+}
+
+// Searches every key of column 4 and checks its hits; the hits of a row's
+// keys must be all the index lines that point into its entry (a key missing
+// from column 4 shows there). Compares column 2 with the headings of the
+// row's hits unless the headings come from the body. When some of a row's
+// keys cannot be searched, their lines and headings are unknown: column 2
+// must then hold at least the headings that were found.
+KeyCounts CheckKeys(EB_Book* book, const std::vector<Entry>& entries, const std::vector<Row>& rows,
+                    bool body_headings, Report* report) {
+  HeadingReader reader(book);
+  KeyCounts counts;
+  const std::vector<size_t> index_lines =
+      body_headings ? std::vector<size_t>() : IndexLinesPerEntry(book, entries, report);
+  for (size_t lines : index_lines) counts.index_lines += lines;
+  for (size_t i = 0; i < std::min(rows.size(), entries.size()); ++i) {
+    std::string headings;
+    size_t reached = 0;
+    bool all_searched = true;
+    for (const std::string& key : SplitList(rows[i][3])) {
+      Search search = SearchKey(book, key);
+      if (search.outcome == Search::kFailed) {
+        report->Problem(i + 1, "searching the key " + Show(key) + ": " + search.error);
+      } else if (search.outcome == Search::kNotAsStored) {
+        ++counts.not_as_stored;
+        all_searched = false;
+      } else {
+        ++counts.searched;
+        reached += CheckHits(entries, rows, i, key, search.hits, &reader, &headings, report);
+      }
+    }
+    if (body_headings) continue;
+    if (all_searched && reached != index_lines[i])
+      report->Problem(i + 1, "the word index has " + std::to_string(index_lines[i]) +
+                                 " lines for this entry, the keys in column 4 reach " + std::to_string(reached));
+    bool agree = rows[i][1] == headings;
+    if (!all_searched) {
+      agree = true;
+      for (const std::string& heading : SplitList(headings)) agree = agree && Lists(rows[i][1], heading);
+    }
+    if (!agree) report->Difference(i + 1, "headings (column 2) of the index hits", headings, rows[i][1]);
+  }
+  return counts;
 }
 
 }  // namespace
@@ -538,12 +641,21 @@ int main(int argc, char** argv) {
 
   Report report;
   CompareRows(entries, rows, body_headings, &report);
-  size_t keys = CheckKeys(&book, entries, rows, body_headings, &report);
+  KeyCounts keys = CheckKeys(&book, entries, rows, body_headings, &report);
   report.Close();
   eb_finalize_book(&book);
   eb_finalize_library();
 
-  std::printf("eb_reference: %zu entries in the book, %zu rows, %zu keys searched: %s\n", entries.size(), rows.size(),
-              keys, report.count() == 0 ? "all agree" : (std::to_string(report.count()) + " differences").c_str());
+  std::printf("eb_reference: %zu entries in the book, %zu rows", entries.size(), rows.size());
+  if (!body_headings) {
+    std::printf(", %zu index lines, %zu keys searched", keys.index_lines, keys.searched);
+    if (keys.not_as_stored > 0)
+      std::printf(" (%zu more not searchable: the index keeps them in another form than the library searches for)",
+                  keys.not_as_stored);
+  }
+  if (report.count() == 0)
+    std::printf(": all agree\n");
+  else
+    std::printf(": %zu difference%s\n", report.count(), report.count() == 1 ? "" : "s");
   return report.count() == 0 ? 0 : 1;
 }
