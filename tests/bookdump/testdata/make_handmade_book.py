@@ -9,7 +9,7 @@ index page above the 90 leaf. The catalog is the one FreePWING writes for a
 one-subbook book named EDICT.
 
     make_handmade_book.py [OUT-FOLDER]   writes OUT/edict/data/honmon and OUT/catalogs
-                                         (default: handmade/book beside this script)
+                                         (default: samples/epwing-book of the repository)
 """
 import os
 import sys
@@ -150,11 +150,12 @@ honmon = bytes(table) + area_pages(text) + area_pages(h04) + area_pages(h05) + a
 assert len(honmon) == PAGES * PAGE
 
 here = os.path.dirname(os.path.abspath(__file__))
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "handmade", "book")
+sample = os.path.join(here, "..", "..", "..", "samples", "epwing-book")
+out = sys.argv[1] if len(sys.argv) > 1 else sample
 os.makedirs(os.path.join(out, "edict", "data"), exist_ok=True)
 with open(os.path.join(out, "edict", "data", "honmon"), "wb") as f:
     f.write(honmon)
-with open(os.path.join(here, "handmade", "book", "catalogs"), "rb") as f:
+with open(os.path.join(sample, "catalogs"), "rb") as f:
     catalogs = f.read()
 with open(os.path.join(out, "catalogs"), "wb") as f:
     f.write(catalogs)
