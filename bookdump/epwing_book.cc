@@ -62,6 +62,14 @@ bool EpwingBook::Open(const std::string& folder, std::string& error) {
     error = folder + " is no EPWING book: " + Message(code);
     return false;
   }
+  // The dumps hold Shift-JIS text, which a book of one-byte Latin text
+  // would garble.
+  EB_Character_Code characters = EB_CHARCODE_INVALID;
+  eb_character_code(&eb_->book, &characters);
+  if (characters != EB_CHARCODE_JISX0208 && characters != EB_CHARCODE_JISX0208_GB2312) {
+    error = folder + ": the book's text is not written in JIS X 0208, which the dumps need";
+    return false;
+  }
   EB_Subbook_Code list[EB_MAX_SUBBOOKS];
   int count = 0;
   code = eb_subbook_list(&eb_->book, list, &count);
