@@ -6,8 +6,10 @@
 # word list with what the EB library reads from the book (eb_reference):
 # every entry's body and references, the headings of its index hits, and
 # where each search key leads. A second run of glossmill on the body dump
-# alone compares the headings taken from the body. eblook looks up a few
-# words as a second opinion.
+# alone compares the headings taken from the body. The small hand-made book
+# in samples/epwing-book adds what EDICT lacks (decoration, subscript,
+# references, an external character). eblook looks up a few words as a
+# second opinion.
 #
 #   scripts/book-check.sh [ENTRIES]      (default 3000)
 #
@@ -79,6 +81,19 @@ echo "--- comparing with the EB library"
 "$EB_REFERENCE" "$work/book/plain" "$work/dumps-plain/output.txt" || fail "the word list differs from the book"
 "$EB_REFERENCE" --body-headings "$work/book/plain" "$work/body-only/output.txt" ||
   fail "the word list of the body dump alone differs from the book"
+
+echo "--- the hand-made book (styles, references, an external character)"
+# Its indexes are more than eb_reference follows; the bodies, references
+# and body headings are compared all the same.
+hand=samples/epwing-book
+"$BOOKDUMP" "$hand" --out "$work/hand" >"$work/bookdump-hand.log" 2>&1 || { cat "$work/bookdump-hand.log"; fail "bookdump on $hand"; }
+mkdir -p "$work/hand-body"
+cp "$work/hand/00.txt" "$work/hand-body/"
+convert "$work/hand" $(cd "$work/hand" && ls ./*.txt | sed 's|^\./||')
+convert "$work/hand-body" 00.txt
+"$EB_REFERENCE" "$hand" "$work/hand/output.txt" || fail "the word list of $hand differs from the book"
+"$EB_REFERENCE" --body-headings "$hand" "$work/hand-body/output.txt" ||
+  fail "the word list of the body dump of $hand differs from the book"
 
 echo "--- eblook on a few words"
 # The last key of a few rows (the reading, in kana); eblook must list that

@@ -41,7 +41,6 @@ class BodyRenderer {
   explicit BodyRenderer(long walk_start) : last_char_end_(walk_start) {}
 
   std::vector<Entry>& entries() { return entries_; }
-  const std::string& unsupported() const { return unsupported_; }
 
   // The one hook function for every code of interest; `container` is the
   // renderer, `book` tells where the code stands.
@@ -79,19 +78,21 @@ class BodyRenderer {
         Character(argv[0]);
         last_char_end_ = at + 2;
         break;
-      case EB_HOOK_BEGIN_NO_NEWLINE:
-      case EB_HOOK_END_NO_NEWLINE:
-      case EB_HOOK_BEGIN_EMPHASIS:
-      case EB_HOOK_END_EMPHASIS: {  // codes the converter keeps as they are
-        char token[8];
-        std::snprintf(token, sizeof token, "<%04X>", argv[0]);
-        Target() += token;
+      case EB_HOOK_NARROW_FONT:
+      case EB_HOOK_WIDE_FONT:  // an external character: the dump writes its code as a token
+        Token(argv[0]);
+        last_char_end_ = at + 2;
         break;
-      }
-      default:  // external characters: what a dump makes of them is not modelled
-        if (unsupported_.empty()) unsupported_ = "an external character at " + ShowPosition(at);
+      default:  // no newline, emphasis: codes the converter keeps as they are
+        Token(argv[0]);
         break;
     }
+  }
+
+  void Token(unsigned code) {
+    char token[8];
+    std::snprintf(token, sizeof token, "<%04X>", code & 0xFFFF);
+    Target() += token;
   }
 
   // Heading text goes to the heading; newlines and indents always go to the
@@ -154,7 +155,7 @@ class BodyRenderer {
   }
 
   std::vector<Entry> entries_;
-  std::string discarded_, unsupported_;
+  std::string discarded_;
   long last_char_end_;
   bool narrow_ = false, in_heading_ = false;
   bool italic_ = false, superscript_ = false, subscript_ = false;
@@ -209,7 +210,6 @@ bool WalkBody(EB_Book* book, std::vector<Entry>* entries, std::string* error) {
   }
   renderer.Finish();
   eb_finalize_hookset(&hookset);
-  if (!renderer.unsupported().empty()) return *error = "the text holds " + renderer.unsupported(), false;
   *entries = std::move(renderer.entries());
   return true;
 }
@@ -293,6 +293,14 @@ long EntryAt(const std::vector<Entry>& entries, long at) {
   auto after = std::upper_bound(entries.begin(), entries.end(), at,
                                 [](long a, const Entry& e) { return a < e.start; });
   return static_cast<long>(after - entries.begin()) - 1;
+}
+
+std::string UnmodelledIndexes(EB_Book* book) {
+  const EB_Subbook& subbook = *book->subbook_current;
+  if (subbook.word_kana.start_page != 0 || subbook.word_alphabet.start_page != 0)
+    return "more than one word index";
+  if (eb_have_cross_search(book)) return "a cross index";
+  return "";
 }
 
 Search SearchKey(EB_Book* book, const std::string& key) {

@@ -39,8 +39,7 @@ struct Entry {
 constexpr size_t kCutLength = 3950;
 
 // Walks the current subbook's body text from its start to its end (0x1F03)
-// and returns its entries. False with `error` set when the library fails or
-// the text holds what the rendering does not model (external characters).
+// and returns its entries. False with `error` set when the library fails.
 bool WalkBody(EB_Book* book, std::vector<Entry>* entries, std::string* error);
 
 // The entry whose range holds `at` (its start up to the next entry's start),
@@ -73,6 +72,13 @@ struct Search {
   std::vector<EB_Hit> hits;
   std::string error;
 };
+
+// Why the key checks cannot follow this subbook's indexes, or "" when they
+// can: they model one word index and no cross index, as FreePWING makes
+// books. (With several word indexes the library picks one by the kind of
+// characters in a search word, and cross index headings come before those
+// of the word indexes in column 2.)
+std::string UnmodelledIndexes(EB_Book* book);
 
 // Searches `key` (CP932) as it stands in the word list. The library first
 // brings a search word into the index's canonical form (in FreePWING's books

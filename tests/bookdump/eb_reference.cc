@@ -19,7 +19,9 @@
 // lists the key, and together the keys of a row must reach every line of the
 // word index that points into its entry (counted apart, by prefix searches).
 // A key that the index stores in another form than the library searches for
-// cannot be found at all; such keys are counted, not checked.
+// cannot be found at all; such keys are counted, not checked. The key and
+// heading checks model one word index and no cross index (FreePWING's
+// books); for a subbook with more they are left out, and said so.
 //
 // Exit status: 0 when everything agrees, 1 on any difference (the first ones
 // are printed with the row, the expected and the actual text), 2 when the
@@ -268,13 +270,17 @@ int main(int argc, char** argv) {
 
   Report report;
   CompareRows(entries, rows, body_headings, &report);
-  KeyCounts keys = CheckKeys(&book, entries, rows, body_headings, &report);
+  const std::string unmodelled = body_headings ? "" : UnmodelledIndexes(&book);
+  KeyCounts keys;
+  if (unmodelled.empty()) keys = CheckKeys(&book, entries, rows, body_headings, &report);
   report.Close();
   eb_finalize_book(&book);
   eb_finalize_library();
 
   std::printf("eb_reference: %zu entries in the book, %zu rows", entries.size(), rows.size());
-  if (!body_headings) {
+  if (!unmodelled.empty()) {
+    std::printf(", keys and headings not checked (the subbook has %s)", unmodelled.c_str());
+  } else if (!body_headings) {
     std::printf(", %zu index lines, %zu keys searched", keys.index_lines, keys.searched);
     if (keys.not_as_stored > 0)
       std::printf(" (%zu more not searchable: the index keeps them in another form than the library searches for)",
