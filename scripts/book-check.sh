@@ -82,6 +82,19 @@ echo "--- comparing with the EB library"
 "$EB_REFERENCE" --body-headings "$work/book/plain" "$work/body-only/output.txt" ||
   fail "the word list of the body dump alone differs from the book"
 
+echo "--- the comparison still sees a difference"
+# A word list altered in one place must fail: one more byte in the first
+# body, the last key of the first row with several keys left out.
+must_differ() {  # WHAT AWK-PROGRAM
+  LC_ALL=C awk -F'\t' -v OFS='\t' "$2" "$work/dumps-plain/output.txt" >"$work/altered.txt"
+  status=0
+  "$EB_REFERENCE" "$work/book/plain" "$work/altered.txt" >"$work/altered.log" || status=$?
+  [ "$status" -eq 1 ] || { cat "$work/altered.log"; fail "eb_reference did not notice $1 (status $status)"; }
+  echo "  noticed: $1"
+}
+must_differ "a changed body" '!/^;/ && !done { $6 = $6 "x"; done = 1 } 1'
+must_differ "a missing key" '!/^;/ && !done && $4 ~ /;/ { sub(/;[^;]*$/, "", $4); done = 1 } 1'
+
 echo "--- the hand-made book (styles, references, an external character)"
 # Its indexes are more than eb_reference follows; the bodies, references
 # and body headings are compared all the same.
