@@ -31,8 +31,8 @@ if [ -z "${GLOSSMILL:-}" ]; then
   BOOKDUMP=$root/build/book-check/bookdump/bookdump
   EB_REFERENCE=$root/build/book-check/tests/eb_reference
 fi
-for tool in fpwmake ebzip; do
-  command -v "$tool" >/dev/null || { echo "book-check: skipped, $tool is missing (freepwing, eb-utils)"; exit 77; }
+for tool in fpwmake ebzip eblook; do
+  command -v "$tool" >/dev/null || { echo "book-check: skipped, $tool is missing (freepwing, eb-utils, eblook)"; exit 77; }
 done
 [ -r /usr/share/edict/edict ] || { echo "book-check: skipped, /usr/share/edict/edict is missing (edict)"; exit 77; }
 
@@ -67,7 +67,7 @@ convert() {  # FOLDER DUMP...
   cp "$GLOSSMILL" "$folder/glossmill"
   cp samples/book/header.dat "$folder/"
   (cd "$folder" && ./glossmill "$@" >glossmill.log 2>&1) || { cat "$folder/glossmill.log"; fail "glossmill in $folder"; }
-  head -c "$(stat -c %s "$folder/header.dat")" "$folder/output.txt" | tr -d '\r' | cmp -s - <(tr -d '\r' <"$folder/header.dat") ||
+  head -n "$(wc -l <"$folder/header.dat")" "$folder/output.txt" | tr -d '\r' | cmp -s - <(tr -d '\r' <"$folder/header.dat") ||
     fail "$folder/output.txt does not start with header.dat"
 }
 
