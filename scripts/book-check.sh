@@ -15,8 +15,8 @@
 #
 # Run by hand it installs what it needs and builds the three programs in
 # build/book-check. Run as a test, GLOSSMILL, BOOKDUMP and EB_REFERENCE name
-# the programs and BOOK_CHECK_DIR the work folder; a missing FreePWING or
-# EDICT then skips the test (status 77). The book, the dumps and the word
+# the programs and BOOK_CHECK_DIR the work folder; a missing FreePWING,
+# EDICT, ebzip or eblook then skips the test (status 77). The book, the dumps and the word
 # lists stay in the work folder for a look after a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."

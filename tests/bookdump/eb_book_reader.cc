@@ -214,7 +214,6 @@ bool WalkBody(EB_Book* book, std::vector<Entry>* entries, std::string* error) {
   return true;
 }
 
-
 std::string SjisToEuc(const std::string& sjis) {
   std::string euc;
   for (size_t i = 0; i < sjis.size(); ++i) {
