@@ -133,11 +133,17 @@ void TForm1::RefreshDumpList(bool autoSelect) {
     box->addItems(candidates);
     box->setCurrentIndex(-1);
     box->setEditText(text);
-    if (autoSelect) {
-      box->setEditText(row < candidates.size() ? candidates[row] : QString());
-      if (!cbTxt1Change(row)) return;
+    if (autoSelect && !SetDumpRow(row, row < candidates.size() ? candidates[row] : QString())) {
+      return;
     }
   }
+}
+
+bool TForm1::SetDumpRow(int row, const QString& name) {
+  // Setting a combo box's text runs no handler: the identification follows
+  // by hand.
+  DumpCombos[row]->setEditText(name);
+  return cbTxt1Change(row);
 }
 
 bool TForm1::cbTxt1Change(int row) {

@@ -1,8 +1,14 @@
 #include "frontend/platform/dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace wgmq {
 namespace {
@@ -24,6 +30,16 @@ std::function<bool(const QString&)>& QuestionHook() {
 
 std::function<std::optional<QString>(const OpenFileRequest&)>& OpenHook() {
   static std::function<std::optional<QString>(const OpenFileRequest&)> hook;
+  return hook;
+}
+
+std::function<std::optional<QString>(const FolderRequest&)>& FolderHook() {
+  static std::function<std::optional<QString>(const FolderRequest&)> hook;
+  return hook;
+}
+
+std::function<std::optional<int>(const ChoiceRequest&)>& ChoiceHook() {
+  static std::function<std::optional<int>(const ChoiceRequest&)> hook;
   return hook;
 }
 
@@ -85,6 +101,47 @@ std::optional<QString> RunOpenFileDialog(QWidget* parent, const OpenFileRequest&
   return dialog.selectedFiles().first();
 }
 
+std::optional<QString> RunFolderDialog(QWidget* parent, const FolderRequest& request) {
+  if (FolderHook()) return FolderHook()(request);
+  QFileDialog dialog(parent, request.title, request.initialFolder);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAccessibleName(request.title);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().first();
+}
+
+std::optional<int> RunChoiceDialog(QWidget* parent, const ChoiceRequest& request) {
+  if (ChoiceHook()) return ChoiceHook()(request);
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgChoice"));
+  dialog.setWindowTitle(request.title);
+  dialog.setAccessibleName(request.title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(request.label, &dialog);
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("lbChoice"));
+  list->setAccessibleName(request.label);
+  list->addItems(request.items);
+  list->setCurrentRow(0);
+  label->setBuddy(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("選択"));
+  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("キャンセル"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+  layout->addWidget(label);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
+  return list->currentRow();
+}
+
 void SetErrorMessageHook(std::function<void(const QString&)> hook) {
   ErrorHook() = std::move(hook);
 }
@@ -95,6 +152,14 @@ void SetQuestionHook(std::function<bool(const QString&)> hook) {
 
 void SetOpenFileDialogHook(std::function<std::optional<QString>(const OpenFileRequest&)> hook) {
   OpenHook() = std::move(hook);
+}
+
+void SetFolderDialogHook(std::function<std::optional<QString>(const FolderRequest&)> hook) {
+  FolderHook() = std::move(hook);
+}
+
+void SetChoiceDialogHook(std::function<std::optional<int>(const ChoiceRequest&)> hook) {
+  ChoiceHook() = std::move(hook);
 }
 
 }  // namespace wgmq

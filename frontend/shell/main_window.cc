@@ -17,6 +17,7 @@
 
 #include "frontend/forms/message_form.h"
 #include "frontend/job/folder_watcher.h"
+#include "frontend/tools/book_dump_run.h"
 #include "frontend/tools/script_exes.h"
 #include "frontend/platform/dialogs.h"
 #include "frontend/platform/folder_path.h"
@@ -180,6 +181,9 @@ void TForm1::FormClose() {
   SaveSettings();
   SaveWindowPos();
   forwardServer_.reset();
+  // A dump still being written ends with the window, its temporary files
+  // removed by bookdump itself.
+  if (bookDumpRun_) bookDumpRun_->Stop();
   if (Watcher) {
     Watcher->Terminate();
     Watcher->WaitFor();

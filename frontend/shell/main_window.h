@@ -12,16 +12,19 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "frontend/forms/main_form_layout.h"
 #include "frontend/job/batch_text.h"
 #include "frontend/shell/version.h"
+#include "frontend/tools/book_dump.h"
 
 class QCheckBox;
 
 namespace wgmq {
 
+class BookDumpRun;
 class ForwardServer;
 class TForm2;
 class TFileChangeNotification;
@@ -118,6 +121,9 @@ class TForm1 : public QMainWindow {
   // take the sender's tag.
   void RefreshDumpList(bool autoSelect);
   bool cbTxt1Change(int row);  // false when the file could not be read
+  // Sets a row's text and its identification, as the first showing of a
+  // folder without a profile does; false when the file could not be read.
+  bool SetDumpRow(int row, const QString& name);
   void cbNumFileClick();
   void btnDefaultOutnameClick();
   void btnOutnameSelectClick();
@@ -148,7 +154,11 @@ class TForm1 : public QMainWindow {
   void edDefaultOutnameChange();
   void SetMenuIcon(QAction* item, const QString& file);
   QString FindSiiShortcut();
+  // An outside EBDump when one is installed, otherwise our own bookdump:
+  // book folder, subbook, a run with a progress dialog, then the rows.
   void mnEBDumpClick();
+  // Whether a run of bookdump started from the menu is still going.
+  bool IsBookDumpRunning() const { return !bookDumpRun_.isNull(); }
   void mnSiiClick();
   void btnOptSiiExeNameClick();
   bool WriteUrlIni();
@@ -174,6 +184,13 @@ class TForm1 : public QMainWindow {
   void StartListening();
   ProfileValues CurrentProfileValues() const;
   void AddToHistory(const QString& profilePath);
+  bool BookDumpAvailable() const;
+  void StartBookDump();
+  void StartBookDumpRun(const QStringList& arguments, const QString& label, int showAfterMs,
+                        std::function<void(const BookDumpResult&)> done);
+  bool BookDumpSucceeded(const BookDumpResult& result, bool warningsAllowed);
+  void BookDumpListed(const QString& book, const QString& folder, const BookDumpResult& result);
+  void BookDumpFinished(const QString& folder, const BookDumpResult& result);
 
   MainFormControls c_;
   StartInfo start_;
@@ -186,6 +203,8 @@ class TForm1 : public QMainWindow {
   ProfileValues provisionalValues_;
   bool closed_ = false;
   QString ebDumpProgram_;  // EBDump as found on PATH, "" when not found
+  QString bookDumpProgram_;  // our bookdump as found by FindBookDump, "" when not found
+  QPointer<BookDumpRun> bookDumpRun_;  // the run going on, if any
   std::array<QString, 5> linkUrls_;  // the help menu's link addresses
   QPointer<QObject> outputDrops_;
 };

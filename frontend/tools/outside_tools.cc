@@ -12,6 +12,7 @@
 #include "frontend/platform/dialogs.h"
 #include "frontend/platform/folder_path.h"
 #include "frontend/shell/main_window.h"
+#include "frontend/tools/book_dump.h"
 
 namespace wgmq {
 
@@ -55,7 +56,13 @@ void TForm1::DetectTools() {
   ebDumpProgram_ = FindOnPath({QStringLiteral("EBDump"), QStringLiteral("ebdump")});
   AddDebugLog(ebDumpProgram_);
   c_.lbEbdumpDir->setText(InstallFolderOf(ebDumpProgram_));
-  if (QFileInfo(ebDumpProgram_).isFile()) SetMenuIcon(c_.mnEBDump, ebDumpProgram_);
+  bookDumpProgram_ = FindBookDump(ExeDir, ExePath);
+  if (QFileInfo(ebDumpProgram_).isFile()) {
+    SetMenuIcon(c_.mnEBDump, ebDumpProgram_);
+  } else if (!bookDumpProgram_.isEmpty()) {
+    // Without an outside EBDump the item runs our own dumper.
+    SetMenuIcon(c_.mnEBDump, bookDumpProgram_);
+  }
 }
 
 void TForm1::SetMenuIcon(QAction* item, const QString& file) {
@@ -63,7 +70,11 @@ void TForm1::SetMenuIcon(QAction* item, const QString& file) {
 }
 
 void TForm1::mnEBDumpClick() {
-  if (QFileInfo(ebDumpProgram_).isFile()) StartProgram(ebDumpProgram_);
+  if (QFileInfo(ebDumpProgram_).isFile()) {
+    StartProgram(ebDumpProgram_);
+  } else if (BookDumpAvailable()) {
+    StartBookDump();
+  }
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // (which makes the dumps) and the SII dictionary tool (which takes the
 // word list). MeCab and EBDump are found on PATH; a program's install
 // folder is the parent of the folder it lies in (/usr for /usr/bin/mecab).
+// Without an outside EBDump the EBDump item runs our own bookdump
+// (book_dump.h).
 #pragma once
 
 #include <QString>

@@ -35,6 +35,20 @@ QByteArray IniBytes(const QStringList& lines) {
   return bytes;
 }
 
+namespace {
+
+// The first queued answer, or a cancel when none is left.
+template <typename T>
+std::optional<T> TakeAnswer(std::deque<std::optional<T>>& answers) {
+  if (answers.empty()) return std::nullopt;
+  std::optional<T> answer;
+  answer.swap(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
 WindowTest::WindowTest() : startDir_(QDir::currentPath()) {
   SetErrorMessageHook([this](const QString& text) { errors_ << text; });
   SetOpenFileDialogHook([this](const OpenFileRequest& request) -> std::optional<QString> {
@@ -45,12 +59,22 @@ WindowTest::WindowTest() : startDir_(QDir::currentPath()) {
     dialogAnswers_.pop_front();
     return answer;
   });
+  SetFolderDialogHook([this](const FolderRequest& request) {
+    folderTitles_ << request.title;
+    return TakeAnswer(folderAnswers_);
+  });
+  SetChoiceDialogHook([this](const ChoiceRequest& request) {
+    choiceRequests_ << request;
+    return TakeAnswer(choiceAnswers_);
+  });
 }
 
 WindowTest::~WindowTest() {
   form_.reset();
   SetErrorMessageHook({});
   SetOpenFileDialogHook({});
+  SetFolderDialogHook({});
+  SetChoiceDialogHook({});
   QDir::setCurrent(startDir_);
 }
 

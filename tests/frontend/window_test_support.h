@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <ostream>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "frontend/platform/dialogs.h"
 #include "frontend/shell/main_window.h"
 #include "tests/frontend/test_support.h"
 
@@ -51,6 +53,10 @@ class WindowTest : public ::testing::Test {
   QStringList errors_;  // error messages shown, in order
   std::deque<std::optional<QString>> dialogAnswers_;  // next file dialog answers
   QStringList dialogTitles_;
+  std::deque<std::optional<QString>> folderAnswers_;  // next folder dialog answers
+  QStringList folderTitles_;
+  std::deque<std::optional<int>> choiceAnswers_;  // next list choice answers
+  QList<ChoiceRequest> choiceRequests_;
 
  private:
   QTemporaryDir exeDir_;
