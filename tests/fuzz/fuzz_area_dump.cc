@@ -8,8 +8,8 @@
 //
 // Input: byte 0 chooses the area's id; byte 1 what gives out (low two bits:
 // nothing, the source, the sink or the cancel) and after how many calls
-// (the other bits); byte 2 how many pages the area has beyond those of the
-// input (which it then serves again); bytes 3-5 the first page, less one;
+// (the other bits); byte 2 how many pages of zeros the area has behind
+// those of the input; bytes 3-5 the first page, less one;
 // then the pages, the last one padded with zeros.
 #include <algorithm>
 #include <cstdint>
@@ -33,7 +33,7 @@ namespace {
 // Text, heading, word index, cross index and two raw areas.
 constexpr uint8_t kIds[] = {0x00, 0x0A, 0x91, 0x81, 0xD2, 0xF1};
 // Around the dump's 64 pages a read.
-constexpr uint32_t kExtraPages[] = {0, 1, 63, 64};
+constexpr uint32_t kExtraPages[] = {0, 1, 63, 64, 65, 130};
 
 enum class GivesOut { kNothing, kSource, kSink, kCancel };
 
@@ -74,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t startPage = 1 + ((uint32_t{data[3]} << 16) | (uint32_t{data[4]} << 8) | data[5]);
   const IndexEntry area{id, startPage, pageCount};
 
-  // Page `page` of the area: the input's pages over and over.
+  // Page `page` of the area: the input's pages, then pages of zeros (the
+  // extra pages are there to make the dump read more than once, and zeros
+  // cost the least to dump).
   auto pageBytes = [&](uint32_t page, uint8_t* out) {
-    const size_t at = size_t{(page - startPage) % inputPages} * kPageSize;
-    const size_t length = std::min(kPageSize, bytes.size() - at);
+    const size_t at = size_t{page - startPage} * kPageSize;
+    const size_t length = at < bytes.size() ? std::min(kPageSize, bytes.size() - at) : 0;
     std::memcpy(out, bytes.data() + at, length);
     std::memset(out + length, 0, kPageSize - length);
   };

@@ -17,7 +17,9 @@ inline bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c
 
 inline uint64_t HexValue(std::string_view digits) {
   uint64_t value = 0;
-  for (char c : digits) value = value * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  for (char c : digits) {
+    value = value * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  }
   return value;
 }
 

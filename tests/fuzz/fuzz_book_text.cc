@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t firstPage = 1 + ((uint32_t{data[1 + sizeBytes]} << 8) | data[2 + sizeBytes]);
   const std::span<const uint8_t> area(data + header, size - header);
   // Empty pieces are fed too, but some piece must move on.
-  const bool moves = std::any_of(sizes.begin(), sizes.end(), [](uint8_t code) { return code != 0; });
+  const bool moves =
+      std::any_of(sizes.begin(), sizes.end(), [](uint8_t code) { return code != 0; });
 
   TextDumper whole(firstPage);
   whole.Feed(area);

@@ -124,7 +124,8 @@ void CheckPage(std::span<const uint8_t> page, GroupStyle style) {
   const size_t entries = lines.size() - 3;
   const size_t count = (size_t{page[2]} << 8) | page[3];
   if (ok ? (!error.empty() || entries != count)
-         : (entries >= count || error.rfind("entry " + std::to_string(entries) + " at offset ", 0) != 0)) {
+         : (entries >= count ||
+            error.rfind("entry " + std::to_string(entries) + " at offset ", 0) != 0)) {
     std::abort();
   }
   for (size_t i = 2; i + 1 < lines.size(); ++i) {

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> page(kPageSize, 0);
   std::copy_n(data, std::min(size, kPageSize), page.begin());
   uint64_t filePages = 0;
-  for (size_t i = kPageSize; i < kPageSize + 8 && i < size; ++i) filePages = (filePages << 8) | data[i];
+  for (size_t i = kPageSize; i < kPageSize + 8 && i < size; ++i)
+    filePages = (filePages << 8) | data[i];
 
   std::vector<IndexEntry> table{{1, 2, 3}};  // stale entries must go
   std::string error;
