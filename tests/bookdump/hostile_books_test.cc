@@ -1,243 +1,57 @@
 // The real bookdump program on damaged books, folders that are no book,
 // bad choices and places it cannot write, and a stop signal in the middle of
-// a run. A small EDICT book is made once per test process and copied for
-// each test, which then damages its copy. Whatever goes wrong, bookdump must
-// end with its documented status and a "bookdump: " message that names what
-// is wrong, and its output folder must hold no file under a temporary name
-// and no dump that is not whole: every dump there is the one the undamaged
-// book gives, unless the damage lies in that very area.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+// a run; each test damages its own copy of the test book (cli_support.h).
+// Whatever goes wrong, bookdump must end with its documented status and a
+// "bookdump: " message that names what is wrong, and its output folder must
+// hold no file under a temporary name and no dump that is not whole: every
+// dump there is the one the undamaged book gives, unless the damage lies in
+// that very area.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bookdump/area_dump.h"
 #include "bookdump/index_table.h"
+#include "tests/bookdump/cli_support.h"
 
-namespace bookdump {
+namespace bookdump::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Empty when the EB library was missing and bookdump was not built.
-constexpr char kBookdump[] = BOOKDUMP_EXE;
-constexpr char kMakeTestBook[] = MAKE_TEST_BOOK;
-constexpr int kEntries = 100;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << path;
-}
-
-void Patch(const fs::path& path, size_t offset, std::string_view bytes) {
-  std::string content = ReadFile(path);
-  ASSERT_LE(offset + bytes.size(), content.size()) << path;
-  content.replace(offset, bytes.size(), bytes);
-  WriteFile(path, content);
-}
-
-std::string BigEndian32(uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-          static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-struct RunResult {
-  int status = -1;  // as the shell sees it: 128 + the signal for a killed run
-  std::string out;
-  std::string err;
-};
-
-struct RunOptions {
-  // Sees each line of standard error as it comes, with the process id.
-  std::function<void(pid_t, const std::string&)> onErrorLine;
-  // Standard error is a pipe whose reader has gone: writing to it fails.
-  bool errorReaderGone = false;
-  // A limit on the size of the files bookdump writes (0: none), with
-  // SIGXFSZ ignored, so that a write past it fails instead of killing.
-  rlim_t fileSizeLimit = 0;
-};
-
-// Runs bookdump with `args`, its output captured.
-RunResult RunBookdump(const std::vector<std::string>& args, const RunOptions& options = {}) {
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) std::abort();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (options.fileSizeLimit != 0) {
-      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
-      signal(SIGXFSZ, SIG_IGN);
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    std::vector<char*> argv{const_cast<char*>("bookdump")};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(kBookdump, argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (options.errorReaderGone) close(errPipe[0]);
-  RunResult run;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {options.errorReaderGone ? -1 : errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.out, &run.err};
-  size_t errorLineStart = 0;
-  int open = options.errorReaderGone ? 1 : 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      sinks[i]->append(buffer, static_cast<size_t>(n));
-    }
-    for (size_t end;
-         options.onErrorLine && (end = run.err.find('\n', errorLineStart)) != std::string::npos;) {
-      options.onErrorLine(pid, run.err.substr(errorLineStart, end - errorLineStart));
-      errorLineStart = end + 1;
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
-std::string Describe(const RunResult& run) {
-  return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "stderr:\n" + run.err;
-}
-
-// The undamaged book and its dumps, made once for the whole process.
-struct Pristine {
-  fs::path root;                             // removed at the end
-  fs::path book;                             // root/plain
-  fs::path ebzipBook;                        // root/ebzip
-  std::map<std::string, std::string> dumps;  // name -> bytes, with --all
-  std::vector<IndexEntry> table;
-  std::string skipReason;
-
-  ~Pristine() {
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
-  }
-};
-
-bool OnPath(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::unique_ptr<Pristine> MakePristine() {
-  auto pristine = std::make_unique<Pristine>();
-  if (kBookdump[0] == '\0') {
-    pristine->skipReason = "bookdump is not built (the EB library is missing)";
-    return pristine;
-  }
-  if (!OnPath("fpwmake") || !OnPath("ebzip") || !fs::exists("/usr/share/edict/edict")) {
-    pristine->skipReason = "FreePWING, eb-utils or EDICT is missing";
-    return pristine;
-  }
-  std::string folder = (fs::temp_directory_path() / "bookdump-hostile-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) std::abort();
-  pristine->root = folder;
-  const std::string command = std::string(kMakeTestBook) + " '" + folder + "/made' " +
-                              std::to_string(kEntries) + " >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) {
-    pristine->skipReason = "make-test-book.sh could not make the book";
-    return pristine;
-  }
-  pristine->book = pristine->root / "made/plain";
-  pristine->ebzipBook = pristine->root / "made/ebzip";
-
-  const std::string honmon = ReadFile(pristine->book / "edict/data/honmon");
-  std::string error;
-  if (honmon.size() < kPageSize ||
-      !ReadIndexTable({reinterpret_cast<const uint8_t*>(honmon.data()), kPageSize}, pristine->table,
-                      error)) {
-    pristine->skipReason = "the book made has no index table: " + error;
-    return pristine;
-  }
-  const fs::path out = pristine->root / "dumps";
-  const RunResult run = RunBookdump({pristine->book.string(), "--all", "--out", out.string()});
-  if (run.status != 0) {
-    pristine->skipReason = "the undamaged book does not dump: " + Describe(run);
-    return pristine;
-  }
-  for (const auto& file : fs::directory_iterator(out)) {
-    pristine->dumps[file.path().filename().string()] = ReadFile(file.path());
-  }
-  return pristine;
-}
-
-const Pristine& TheBook() {
-  static const std::unique_ptr<Pristine> pristine = MakePristine();
-  return *pristine;
-}
-
-// The areas glossmill reads that the test book has: their dumps are what a
-// run without --all writes.
-const std::set<std::string> kDefaultDumps = {"00.txt", "05.txt", "91.txt"};
 
 class HostileBookTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!TheBook().skipReason.empty()) GTEST_SKIP() << TheBook().skipReason;
-    char pattern[] = "/tmp/bookdump-hostile-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "bookdump-hostile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     work_ = pattern;
     book_ = work_ / "book";
     out_ = work_ / "out";
-    fs::copy(TheBook().book, book_, fs::copy_options::recursive);
+    Reset();
   }
   void TearDown() override {
     std::error_code ignored;
     if (!work_.empty()) fs::remove_all(work_, ignored);
+  }
+
+  // A fresh copy of the book and no output folder, for the next case.
+  void Reset() {
+    std::error_code ignored;
+    fs::remove_all(book_, ignored);
+    fs::remove_all(out_, ignored);
+    fs::copy(TheBook().book, book_, fs::copy_options::recursive);
   }
 
   fs::path Honmon() const { return book_ / "edict/data/honmon"; }
@@ -261,48 +75,6 @@ class HostileBookTest : public testing::Test {
     return RunBookdump(args, options);
   }
   RunResult Dump(const RunOptions& options) const { return Dump({}, options); }
-
-  // What every run must leave: no file under a temporary name, the dumps
-  // named on standard output and no others, each whole (the undamaged
-  // book's dump, unless its area is in `damaged`), and standard error in
-  // lines of its own. Returns the names of the dumps written.
-  static std::set<std::string> CheckOutput(const fs::path& out, const RunResult& run,
-                                           const std::set<std::string>& damaged = {}) {
-    std::set<std::string> named, present;
-    for (const std::string& line : Lines(run.out)) named.insert(line);
-    if (fs::exists(out)) {
-      for (const auto& file : fs::directory_iterator(out)) {
-        const std::string name = file.path().filename().string();
-        EXPECT_NE(name[0], '.') << "left behind: " << name << "\n" << Describe(run);
-        if (name[0] == '.') continue;
-        present.insert(name);
-        const auto reference = TheBook().dumps.find(name);
-        if (reference == TheBook().dumps.end()) {
-          ADD_FAILURE() << "a dump the book does not have: " << name;
-        } else if (!damaged.count(name)) {
-          EXPECT_TRUE(ReadFile(file.path()) == reference->second) << name << " is not whole";
-        }
-      }
-    }
-    EXPECT_EQ(named, present) << Describe(run);
-    for (const std::string& line : Lines(run.err)) {
-      EXPECT_TRUE(line.starts_with("bookdump: ") || line.starts_with("progress: "))
-          << "stray line on standard error: " << line << "\n"
-          << Describe(run);
-    }
-    return present;
-  }
-
-  // True when standard error has a "bookdump: " line holding all of `parts`.
-  static bool Says(const RunResult& run, const std::vector<std::string>& parts) {
-    for (const std::string& line : Lines(run.err)) {
-      if (!line.starts_with("bookdump: ")) continue;
-      bool all = true;
-      for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
 
   fs::path work_, book_, out_;
 };
@@ -334,7 +106,7 @@ TEST_F(HostileBookTest, NothingToDump) {
       // The library reads the index table when the subbook is chosen.
       {"index table page cut short", cut(1000), {}, {"subbook edict", "text file"}},
       {"text file of 0 bytes", cut(0), {}, {"subbook edict", "text file"}},
-      {"table claims 200 entries", tableCount(char{-56}), {}, {"subbook edict", "text file"}},
+      {"table claims 200 entries", tableCount(static_cast<char>(200)), {}, {"subbook edict", "text file"}},
       {"table claims no entries", tableCount(0), {}, {"none of the areas"}},
       {"subbook folder missing",
        [](const fs::path& b) { fs::rename(b / "edict", b / "moved"); }, {},
@@ -356,10 +128,7 @@ TEST_F(HostileBookTest, NothingToDump) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    fs::remove_all(book_, ignored);
-    fs::remove_all(out_, ignored);
-    fs::copy(TheBook().book, book_, fs::copy_options::recursive);
+    Reset();
     if (c.damage) c.damage(book_);
     std::vector<std::string> args{book_.string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -517,10 +286,7 @@ TEST_F(HostileBookTest, TruncatedTextFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    fs::remove_all(out_, ignored);
-    fs::copy_file(TheBook().book / "edict/data/honmon", Honmon(),
-                  fs::copy_options::overwrite_existing);
+    Reset();
     fs::resize_file(Honmon(), c.length);
     const RunResult run =
         Dump(c.all ? std::vector<std::string>{"--all"} : std::vector<std::string>{});
@@ -549,10 +315,7 @@ TEST_F(HostileBookTest, TableEntryPastTheEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    fs::remove_all(out_, ignored);
-    fs::copy_file(TheBook().book / "edict/data/honmon", Honmon(),
-                  fs::copy_options::overwrite_existing);
+    Reset();
     Patch(Honmon(), record + 2, BigEndian32(c.start) + BigEndian32(c.count));
     const RunResult run = Dump();
     EXPECT_EQ(run.status, 1) << Describe(run);
@@ -615,10 +378,7 @@ TEST_F(HostileBookTest, DamagedText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    fs::remove_all(out_, ignored);
-    fs::copy_file(TheBook().book / "edict/data/honmon", Honmon(),
-                  fs::copy_options::overwrite_existing);
+    Reset();
     Patch(Honmon(), c.at, c.bytes);
     const RunResult run = Dump();
     EXPECT_EQ(run.status, 3) << Describe(run);
@@ -744,4 +504,4 @@ TEST_F(HostileBookTest, HangupOrLostReaderLeavesNoTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace bookdump
+}  // namespace bookdump::test
