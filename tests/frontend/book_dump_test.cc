@@ -258,7 +258,8 @@ class BookDumpTest : public WindowTest {
 
   // A fake bookdump in the program folder. It records each call's
   // arguments, one a line, a "--" after each call; answers --list with the
-  // book's list.txt, or fails as bookdump does when there is none;
+  // book's list.txt (once the book holds "go", when it holds "slow-list"),
+  // or fails as bookdump does when there is none;
   // otherwise runs `dump` with $book, $subbook and $out set. `dump` may use
   // `put NAME` to write a dump as bookdump does (under a temporary name,
   // renamed, then named on stdout).
@@ -268,6 +269,10 @@ class BookDumpTest : public WindowTest {
                    "calls=\"$(dirname \"$0\")/calls\"\n"
                    "for a; do printf '%s\\n' \"$a\" >> \"$calls\"; done; echo -- >> \"$calls\"\n"
                    "if [ \"$1\" = --list ]; then\n"
+                   "  if [ -e \"$2/slow-list\" ]; then\n"
+                   "    trap 'echo > \"$2/terminated\"; trap - TERM; kill -TERM $$' TERM\n"
+                   "    while [ ! -e \"$2/go\" ]; do sleep 0.05 & wait $!; done\n"
+                   "  fi\n"
                    "  [ -e \"$2/list.txt\" ] && exec cat \"$2/list.txt\"\n"
                    "  echo \"bookdump: $2: not an EPWING book\" >&2; exit 1\n"
                    "fi\n"
@@ -492,6 +497,25 @@ TEST_F(BookDumpTest, CancelTerminatesBookdumpAndFillsNothing) {
   // The item works again.
   c().mnEBDump->trigger();
   EXPECT_EQ(folderTitles_.size(), 2);
+}
+
+TEST_F(BookDumpTest, ASlowBookShowsTheDialogWhileItIsReadAndCanBeCancelled) {
+  FakeBookDump("put 00.txt\n");
+  WriteFile(book_ + "/slow-list", "");
+  StartAndTrigger();
+  QProgressDialog* dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    dialog = Progress();
+    return dialog && dialog->isVisible();
+  }));
+  EXPECT_EQ(dialog->findChild<QLabel*>("lbBookDump")->text(), "本の中を調べています…");
+  dialog->findChild<QPushButton*>("btnBookDumpCancel")->click();
+  ASSERT_TRUE(WaitForTheRun());
+  EXPECT_TRUE(QFile::exists(book_ + "/terminated"));
+  EXPECT_EQ(Calls(), QList<QStringList>({{"--list", book_}}));  // no dump asked for
+  EXPECT_TRUE(choiceRequests_.isEmpty());
+  EXPECT_EQ(Rows(), kOldRows);
+  EXPECT_EQ(errors_, QStringList());
 }
 
 TEST_F(BookDumpTest, AnotherDataFolderOpenedMeanwhileKeepsItsRows) {
