@@ -128,10 +128,13 @@ bool EpwingBook::ReadPages(uint32_t first, uint32_t count, uint8_t* buffer, std:
   }
   size_t got = 0;
   while (got < wanted) {
+    errno = 0;
     const ssize_t n = zio_read(zio, reinterpret_cast<char*>(buffer + got), wanted - got);
     if (n < 0) {
-      error = "cannot read page " + std::to_string(first + got / kPageSize) +
-              " of the text file: " + std::strerror(errno);
+      // The library fails without a system error when a compressed file
+      // is damaged or cut short.
+      error = "cannot read page " + std::to_string(first + got / kPageSize) + " of the text file: " +
+              (errno != 0 ? std::strerror(errno) : "the file is damaged or truncated");
       return false;
     }
     if (n == 0) {

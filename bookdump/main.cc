@@ -165,11 +165,15 @@ int Run(int argc, char** argv) {
     } else if (!arg.empty() && arg[0] != '-' && bookFolder.empty()) {
       bookFolder = arg;
     } else {
+      Report(arg == "--out" || arg == "--subbook" ? arg + " needs a value"
+             : !arg.empty() && arg[0] == '-'     ? "unknown option " + arg
+                                                 : "one book at a time: " + arg + " is one too many");
       std::fputs(kUsage, stderr);
       return kBadUsage;
     }
   }
   if (bookFolder.empty()) {
+    Report("no book folder given");
     std::fputs(kUsage, stderr);
     return kBadUsage;
   }
@@ -213,8 +217,12 @@ int Run(int argc, char** argv) {
     return kFailed;
   }
 
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  // A stop, a hangup or a lost reader of the progress lines must not leave
+  // a temporary file behind: the stop signals are taken between pages, and
+  // a write that cannot go on fails as an ordinary error.
+  for (int stop : {SIGINT, SIGTERM, SIGHUP}) std::signal(stop, OnStopSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   int status = kDone;
   bool warned = false;
   for (size_t i = 0; i < areas.size() && stopSignal == 0; ++i) {
