@@ -43,14 +43,14 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # The window knows itself by its canonical path.
 prefix=$(cd "$prefix" && pwd -P)
 
-for f in bin/glossmill bin/wgmq bin/wgmq-batch share/wgmq/bat-base.src \
+for f in bin/glossmill bin/bookdump bin/wgmq bin/wgmq-batch share/wgmq/bat-base.src \
          share/wgmq/header.dat share/wgmq/help/html/help.html \
          share/applications/wgmq.desktop \
          share/icons/hicolor/scalable/apps/wgmq.svg \
          share/mime/packages/wgmq-profile.xml; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-for f in bin/glossmill bin/wgmq bin/wgmq-batch; do
+for f in bin/glossmill bin/bookdump bin/wgmq bin/wgmq-batch; do
   [ -x "$prefix/$f" ] || fail "not executable: $f"
 done
 
