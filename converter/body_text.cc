@@ -32,7 +32,7 @@ class BodyConverter {
   BodyConverter(OutputFile& bodyFile, OutputFile& headingFile,
                 ConverterState& state, BodyOptions options)
       : bodyFile_(bodyFile), headingFile_(headingFile), state_(state),
-        copyRuns_(options.copyRuns) {
+        copyRuns_(options.copyRuns), bytesSearched_(options.bytesSearched) {
     body_.reserve(2 * kBodyLimit);
     heading_.reserve(256);
   }
@@ -73,6 +73,7 @@ class BodyConverter {
   OutputFile& headingFile_;
   ConverterState& state_;
   const bool copyRuns_;
+  size_t* const bytesSearched_;
 
   std::string heading_;
   std::string body_;
@@ -164,32 +165,40 @@ bool StartsCharacter(const char* data, size_t p, size_t q) {
 // Appends the characters from `p` on that need nothing but copying, up to a
 // code token, a broken character at the line end or the point where the body
 // must be cut; returns where it stopped. The same as appending them one by
-// one, but the token is found with memchr and the bytes copied at once.
+// one, but the token is found with memchr and the bytes copied at once. The
+// search never looks past the point where the body fills up: a line of many
+// megabytes is copied piece by piece, and each piece must cost only its own
+// bytes, not those of the rest of the line.
 size_t BodyConverter::AppendRun(std::string_view rest, size_t p) {
   const char* data = rest.data();
   const size_t n = rest.size();
-  size_t end = n;
-  for (size_t from = p; from < n;) {
-    const void* found = std::memchr(data + from, '<', n - from);
+  size_t stop = n;  // no character of the run may start here or behind
+  if (!headingMode_) {
+    // A character may be appended while the body holds no more than this.
+    const size_t fill = kBodyLimit - kCharacterMargin;
+    const size_t base = body_.size();
+    if (base > fill) return p;
+    if (fill - base + 1 < n - p) stop = p + (fill - base) + 1;
+  }
+  size_t end = stop;
+  for (size_t from = p; from < stop;) {
+    const void* found = std::memchr(data + from, '<', stop - from);
+    size_t q = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : stop;
+    if (bytesSearched_) *bytesSearched_ += q + (found ? 1 : 0) - from;
     if (found == nullptr) break;
-    size_t q = static_cast<size_t>(static_cast<const char*>(found) - data);
     if (StartsCharacter(data, p, q)) {
       end = q;
       break;
     }
     from = q + 1;  // the trail byte of a character: the run goes on
   }
-  if (end == n && end > p && IsLeadByte(static_cast<unsigned char>(data[n - 1])) &&
-      StartsCharacter(data, p, n - 1)) {
-    end = n - 1;  // a lead byte with nothing behind it
-  }
-  if (!headingMode_) {
-    // A character may be appended while the body holds no more than this.
-    const size_t fill = kBodyLimit - kCharacterMargin;
-    const size_t base = body_.size();
-    if (base > fill) return p;
-    const size_t limit = p + (fill - base) + 1;  // no character may start here
-    if (limit < end) end = StartsCharacter(data, p, limit) ? limit : limit + 1;
+  if (end == n) {
+    if (end > p && IsLeadByte(static_cast<unsigned char>(data[n - 1])) &&
+        StartsCharacter(data, p, n - 1)) {
+      end = n - 1;  // a lead byte with nothing behind it
+    }
+  } else if (end == stop && !StartsCharacter(data, p, stop)) {
+    ++end;  // the body's last character is a two-byte one: take it whole
   }
   (headingMode_ ? heading_ : body_).append(data + p, end - p);
   return end;

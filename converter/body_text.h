@@ -4,6 +4,8 @@
 // written per entry record to the temporary files.
 #pragma once
 
+#include <cstddef>
+
 #include "converter/console.h"
 #include "converter/converter_state.h"
 #include "converter/line_reader.h"
@@ -13,9 +15,11 @@ namespace glossmill {
 
 // How the conversion works inside; the result is the same either way. Tests
 // turn the copying of whole runs of text off to compare it with the
-// character-by-character path.
+// character-by-character path, and count the bytes that the search for code
+// tokens in those runs looks at.
 struct BodyOptions {
   bool copyRuns = true;
+  size_t* bytesSearched = nullptr;  // raised by every search, when given
 };
 
 // Reads the rest of a body dump (its first line already consumed). For each

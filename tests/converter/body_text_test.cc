@@ -140,6 +140,12 @@ TEST(ConvertBodyTest, KeyHeadingsLeaveTheHeadingFileEmpty) {
 // A body of `length` plain bytes, then `more` on the same dump line.
 std::string Filler(size_t length) { return std::string(length, 'x'); }
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(ConvertBodyTest, CutsNearFourThousandBytes) {
   // 3990 bytes take one more character; the 3992nd starts a continuation.
   Converted result;
@@ -211,6 +217,37 @@ TEST(ConvertBodyTest, LongLinesAreNeverLost) {
   EXPECT_EQ(result.bodies, expected);
 }
 
+TEST(ConvertBodyTest, ALongLineIsSearchedOnlyOnce) {
+  // The search for code tokens looks at each byte of plain text at most
+  // once, whether the text stands in one line of a megabyte or in ordinary
+  // lines; were each cut piece searched to the line's end, one line would
+  // cost some hundred times its size.
+  struct Case {
+    const char* what;
+    std::string piece;
+  } cases[] = {
+      {"one-byte text", "x"},
+      {"two-byte text", "\x8a\xbf"},
+      {"trail bytes that look like '<'", "\x81<"},
+      {"a code token now and then", Filler(200) + "<1F14>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = Repeat(c.piece, static_cast<int>((1 << 20) / c.piece.size()));
+    std::vector<std::string> lines = {"[1:0]<1F41><0100>H<1F61>"};
+    for (size_t at = 0; at < text.size(); at += 1000 * c.piece.size()) {
+      lines.push_back("[2:0]" + text.substr(at, 1000 * c.piece.size()));
+    }
+    size_t oneLine = 0, ordinary = 0;
+    Converted whole, split;
+    Convert({lines[0] + text}, whole, false, {.bytesSearched = &oneLine});
+    Convert(lines, split, false, {.bytesSearched = &ordinary});
+    EXPECT_LE(oneLine, text.size());
+    EXPECT_LE(ordinary, text.size());
+    EXPECT_GT(oneLine, text.size() / 2);  // the count does count
+  }
+}
+
 TEST(ConvertBodyTest, SecondDumpContinuesWithoutStrayLines) {
   ConverterState state;
   TempDir dir;
@@ -237,12 +274,6 @@ TEST(ConvertBodyTest, SecondDumpContinuesWithoutStrayLines) {
   ASSERT_EQ(state.entries.count(), 2u);
   EXPECT_EQ(state.entries.record(1).number, 2);
   EXPECT_TRUE(state.entries.links(0).empty());
-}
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 TEST(ConvertBodyTest, CopiedRunsEqualCharacterByCharacter) {
