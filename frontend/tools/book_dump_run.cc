@@ -114,7 +114,10 @@ void BookDumpRun::TakeErrorLine(const QString& line) {
   } else if (dialog_) {
     bar_->setRange(0, progress->count * 100);
     bar_->setValue(ProgressValue(*progress));
-    label_->setText(ProgressLabel(*progress));
+    // Through the dialog, which widens itself for a longer text (setting
+    // the label alone cut it at the width of the first, shorter text) and,
+    // unlike setValue, runs no event loop.
+    dialog_->setLabelText(ProgressLabel(*progress));
   }
 }
 
