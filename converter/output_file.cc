@@ -71,6 +71,16 @@ bool OutputFile::Rewind() {
   return !failed_;
 }
 
+void OutputFile::Discard() {
+  used_ = 0;
+  // Only what reached the file needs cutting off; a device such as
+  // /dev/full has no size to cut.
+  if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_CUR) > 0 &&
+      (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) {
+    failed_ = true;
+  }
+}
+
 bool OutputFile::Close() {
   Flush();
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;

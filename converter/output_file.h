@@ -41,6 +41,8 @@ class OutputFile {
   bool Flush();
   // Flushes and moves to the start of the file, for reading it back.
   bool Rewind();
+  // Throws away everything written so far: the file is empty again.
+  void Discard();
   // Flushes and closes; false when anything written was lost.
   bool Close();
 

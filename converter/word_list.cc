@@ -36,6 +36,13 @@ int CopyHeader(const std::string& headerPath, OutputFile& output,
     output.Write(line);
     if (ended) output.Write("\r\n");
   }
+  if (lines.failed()) {
+    // Half a header is no header: the word list goes without one, as it
+    // does when the file is missing.
+    output.Discard();
+    console.Err("unable to open header file: " + headerPath);
+    return -1;
+  }
   return 0;
 }
 

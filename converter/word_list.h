@@ -22,9 +22,10 @@ inline constexpr char kBodyTempName[] = "body.tmp";
 // bare program name).
 std::string HeaderPathFor(std::string_view programPath);
 
-// Copies the header file line by line to `output`, each line end as CR LF.
-// Returns 0, or -1 after printing "unable to open header file: <path>" when
-// it cannot be opened (the run goes on without a header).
+// Copies the header file line by line to `output`, which must be empty,
+// each line end as CR LF. Returns 0, or -1 after printing "unable to open
+// header file: <path>" when it cannot be opened or read to its end; `output`
+// is then left empty (the run goes on without a header).
 int CopyHeader(const std::string& headerPath, OutputFile& output,
                Console& console);
 

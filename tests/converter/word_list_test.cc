@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "tests/converter/test_support.h"
 
@@ -22,49 +26,76 @@ TEST(HeaderPathForTest, FolderOfTheProgram) {
   EXPECT_EQ(HeaderPathFor("/glossmill"), "/header.dat");
 }
 
-// A run over one small body dump, with `header` as "header.dat" beside the
-// program name (none when null).
+const std::string kRow = "1\tA\t\t\t\ta\t\t\t\t1\r\n";
+
+// A run over one small body dump, with "header.dat" beside the program name
+// made by `makeHeader` (given its path).
 struct HeaderRun {
   test::RunResult result;
+  std::string headerPath;
   std::string output;
 };
 
-HeaderRun RunWithHeader(const char* header, bool headerIsFolder = false) {
+template <typename MakeHeader>
+HeaderRun RunWithHeader(const MakeHeader& makeHeader) {
   TempDir dir;
   WriteFile(dir / "00.txt", "[ID=00:x]\n[1:0]<1F41><0100>A<1F61>a\n");
-  if (header) WriteFile(dir / "header.dat", header);
-  if (headerIsFolder) std::filesystem::create_directory(dir / "header.dat");
   HeaderRun run;
+  run.headerPath = dir / "header.dat";
+  makeHeader(run.headerPath);
   run.result = RunGlossmill(dir.path(), dir / "glossmill", {"00.txt"});
   run.output = ReadFile(dir / "output.txt");
   return run;
 }
 
-TEST(CopyHeaderTest, LineEndsBecomeCrLf) {
-  HeaderRun run = RunWithHeader("; header\nsecond\r\nthird");
-  EXPECT_EQ(run.result.status, 0);
-  EXPECT_EQ(run.result.err, "");
-  // The last header line has no line end, so the first row continues it.
-  EXPECT_EQ(run.output, "; header\r\nsecond\r\nthird1\tA\t\t\t\ta\t\t\t\t1\r\n");
+TEST(CopyHeaderTest, CopiedWholeOrLeftOut) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string header;  // what the word list begins with
+    bool message;        // "unable to open header file: <path>"
+  } cases[] = {
+      // The last line has no line end, so the first row continues it.
+      {"lines ending in LF, CR LF and nothing",
+       [](const std::string& path) { WriteFile(path, "; header\nsecond\r\nthird"); },
+       "; header\r\nsecond\r\nthird", false},
+      {"an empty file", [](const std::string& path) { WriteFile(path, ""); }, "", false},
+      {"no file", [](const std::string&) {}, "", true},
+      {"a folder", [](const std::string& path) { fs::create_directory(path); }, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeaderRun run = RunWithHeader(c.make);
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.output, c.header + kRow);
+    EXPECT_EQ(run.result.err, c.message ? "unable to open header file: " + run.headerPath : "");
+    EXPECT_EQ(run.result.out,
+              "processing file 0x00...   done.\nwriting to file: output.txtcomplete.\n");
+  }
 }
 
-TEST(CopyHeaderTest, MissingEmptyOrFolder) {
-  for (int variant = 0; variant < 3; ++variant) {
-    HeaderRun run = variant == 0   ? RunWithHeader(nullptr)
-                    : variant == 1 ? RunWithHeader("")
-                                   : RunWithHeader(nullptr, true);
-    EXPECT_EQ(run.result.status, 0);
-    EXPECT_EQ(run.output, "1\tA\t\t\t\ta\t\t\t\t1\r\n");
-    if (variant == 1) {
-      EXPECT_EQ(run.result.err, "");
-    } else {
-      EXPECT_TRUE(run.result.err.starts_with("unable to open header file: /"));
-      EXPECT_TRUE(run.result.err.ends_with("/header.dat"));
-      EXPECT_EQ(run.result.out,
-                "processing file 0x00...   done.\nwriting to file: "
-                "output.txtcomplete.\n");
-    }
-  }
+// True when reading `path` fails with an error of the file, not its end.
+bool ReadFails(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char byte;
+  bool failed = ::read(fd, &byte, 1) < 0;
+  ::close(fd);
+  return failed;
+}
+
+TEST(CopyHeaderTest, AHeaderThatCannotBeReadIsLeftOut) {
+  // A process's own memory file opens as a regular file, but its first
+  // bytes are no mapped memory: reading them fails with EIO.
+  const char* unreadable = "/proc/self/mem";
+  if (!ReadFails(unreadable)) GTEST_SKIP() << unreadable << " reads without an error here";
+  HeaderRun run = RunWithHeader([&](const std::string& path) {
+    std::filesystem::create_symlink(unreadable, path);
+  });
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.err, "unable to open header file: " + run.headerPath);
+  EXPECT_EQ(run.output, kRow);
 }
 
 TEST(WriteWordListTest, GroupNumbersEveryThreeThousandRows) {
