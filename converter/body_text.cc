@@ -1,10 +1,10 @@
 #include "converter/body_text.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "converter/index/text_helpers.h"
+#include "converter/size_limit.h"
 
 namespace glossmill {
 
@@ -17,7 +17,6 @@ constexpr size_t kBodyLimit = 4000;
 constexpr size_t kLineStartMargin = 50;
 constexpr size_t kCharacterMargin = 10;
 constexpr size_t kNewlineMargin = 3;
-constexpr size_t kTextCeiling = 64 << 20;
 
 enum class FinishKind { kCut, kKeyword, kEnd };
 
@@ -242,8 +241,8 @@ void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
         int blanks = DecimalValue(parameter->digits);
         if (blanks > 0 && entryOpen_) {
           // Twelve bytes of dump make up to 9999 blanks: a text that grows
-          // past any sensible size this way is refused as out of memory.
-          if (body_.size() > kTextCeiling) throw std::bad_alloc();
+          // past any sensible size this way is refused.
+          if (body_.size() > kLongestText) throw SizeLimitExceeded();
           body_.append(static_cast<size_t>(blanks), ' ');
         }
       }
@@ -326,8 +325,9 @@ void BodyConverter::Cut() {
 
 }  // namespace
 
-int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
-                ConverterState& state, Console& console, BodyOptions options) {
+ExitStatus ConvertBody(OutputFile& bodyFile, OutputFile& headingFile,
+                       LineReader& dump, ConverterState& state, Console& console,
+                       BodyOptions options) {
   BodyConverter converter(bodyFile, headingFile, state, options);
   std::string_view line;
   while (dump.Next(line)) {
@@ -337,9 +337,9 @@ int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
   converter.End();
   if (!bodyFile.Flush() || !headingFile.Flush()) {
     console.Err("error writing files");
-    return 2;
+    return kFileError;
   }
-  return 0;
+  return kSuccess;
 }
 
 }  // namespace glossmill

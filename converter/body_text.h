@@ -8,6 +8,7 @@
 
 #include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/exit_status.h"
 #include "converter/line_reader.h"
 #include "converter/output_file.h"
 
@@ -26,11 +27,12 @@ struct BodyOptions {
 // entry record it adds to the entry table it writes exactly one body line to
 // `bodyFile` and, unless `state.useKeyHeadings`, one heading line to
 // `headingFile`, each ended by CR LF. Text before the first <1F41> of the
-// dump belongs to no entry and is dropped. Returns 0, or 2 after printing
-// "error writing files" when a temporary file could not be written. Throws
-// std::bad_alloc when memory runs out.
-int ConvertBody(OutputFile& bodyFile, OutputFile& headingFile, LineReader& dump,
-                ConverterState& state, Console& console,
-                BodyOptions options = {});
+// dump belongs to no entry and is dropped. Returns kSuccess, or kFileError
+// after printing "error writing files" when a temporary file could not be
+// written. Throws std::bad_alloc when memory runs out, SizeLimitExceeded for
+// a text that indentation blows up past kLongestText.
+ExitStatus ConvertBody(OutputFile& bodyFile, OutputFile& headingFile,
+                       LineReader& dump, ConverterState& state, Console& console,
+                       BodyOptions options = {});
 
 }  // namespace glossmill

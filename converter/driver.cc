@@ -13,6 +13,7 @@
 #include "converter/index/word_index.h"
 #include "converter/line_reader.h"
 #include "converter/output_file.h"
+#include "converter/size_limit.h"
 #include "converter/word_list.h"
 
 namespace glossmill {
@@ -52,13 +53,17 @@ FirstLine OpenDump(const std::string& path, InputFile& file,
   return id == -1 ? FirstLine::kBad : FirstLine::kOk;
 }
 
-// Runs one reader; a lack of memory ends it with status 5.
+// Runs one reader; a lack of memory or a size limit ends it with
+// kOutOfMemory.
 int Guarded(Console& console, const std::function<int()>& reader) {
   try {
     return reader();
   } catch (const std::bad_alloc&) {
     console.Out(kMemoryError);
-    return 5;
+    return kOutOfMemory;
+  } catch (const SizeLimitExceeded&) {
+    console.Out(kMemoryError);
+    return kOutOfMemory;
   }
 }
 
@@ -80,12 +85,12 @@ int Run(const std::vector<std::string>& args, Console& console) {
   if (files == 0) {
     console.Out("GLOSSMILL VERSION 0.02d\nBUILD DATE: 2008/11/11\n");
     console.Out("Usage: glossmill.exe file1.txt file2.txt file3.txt ... \n");
-    return 2;
+    return kBadArguments;
   }
   if (files > kMaxDumps) {
     // Going on with nine would silently leave a dump out of the word list.
     console.Out(kTooManyArguments);
-    return 2;
+    return kBadArguments;
   }
 
   DumpSlot slots[kSlots];
@@ -99,12 +104,12 @@ int Run(const std::vector<std::string>& args, Console& console) {
         break;
       case FirstLine::kCannotOpen:
         console.Err("unable to open source file: " + path);
-        return 2;
+        return kBadArguments;
       case FirstLine::kBad:
         console.Err(kBadDumpBefore);
         console.Err(path);
         console.Err(kBadDumpAfter);
-        return 2;
+        return kBadArguments;
     }
   }
 
@@ -112,7 +117,7 @@ int Run(const std::vector<std::string>& args, Console& console) {
   for (size_t k = 0; k < files; ++k) haveBody |= slots[k].id == 0x00;
   if (!haveBody) {
     console.Err(kNoBodyDump);
-    return 2;
+    return kBadArguments;
   }
 
   ConverterState state;
@@ -144,7 +149,7 @@ int Run(const std::vector<std::string>& args, Console& console) {
   if (!headingFile.Create(kHeadingTempName, true) ||
       !bodyFile.Create(kBodyTempName, true)) {
     console.Err("error creating files");
-    return 2;
+    return kFileError;
   }
 
   for (const DumpSlot& slot : slots) {
@@ -158,9 +163,9 @@ int Run(const std::vector<std::string>& args, Console& console) {
         break;
       case FirstLine::kCannotOpen:
         console.Err("unable to open source file: " + path);
-        return 2;
+        return kBadArguments;
       case FirstLine::kBad:
-        return 2;
+        return kBadArguments;
     }
     std::function<int()> reader;
     switch (slot.id) {
@@ -186,23 +191,23 @@ int Run(const std::vector<std::string>& args, Console& console) {
     console.Out("processing file 0x" + HexByte(slot.id) + "...");
     console.Flush();
     int status = Guarded(console, reader);
-    if (status == 0 && dump->failed()) {
+    if (status == kSuccess && dump->failed()) {
       // A dump cut short by a read error must not pass for a whole one.
       console.Err("unable to read source file: " + path);
-      status = 2;
+      status = kBadArguments;
     }
     if (slot.id == 0x00) {
-      if (status != 0) {
+      if (status != kSuccess) {
         console.Out("   error.\n");
         return status;
       }
       console.Out("   done.\n");
       if (state.keywordCount == 0) {
         console.Out("No <1F41> found.\n");
-        return 110;
+        return kNoKeyword;
       }
     } else {
-      if (status != 0) return status;
+      if (status != kSuccess) return status;
       console.Out("   done.\n");
     }
     console.Flush();

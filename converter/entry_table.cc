@@ -1,6 +1,6 @@
 #include "converter/entry_table.h"
 
-#include <new>
+#include "converter/size_limit.h"
 
 namespace glossmill {
 
@@ -22,7 +22,8 @@ void EntryTable::AddEntry(EntryKind kind, DumpPosition position) {
 }
 
 void EntryTable::AddLink(DumpPosition target) {
-  if (links_.size() >= UINT32_MAX) throw std::bad_alloc();
+  // Records find their links by 32-bit offsets.
+  if (links_.size() >= UINT32_MAX) throw SizeLimitExceeded();
   links_.push_back(target);
   ++records_.back().linkCount;
 }

@@ -35,7 +35,8 @@ class EntryTable {
   void AddEntry(EntryKind kind, DumpPosition position);
 
   // Appends a reference target to the last record. The table must not be
-  // empty. Throws std::bad_alloc when memory runs out.
+  // empty. Throws std::bad_alloc when memory runs out, SizeLimitExceeded
+  // past 2^32 - 1 targets in all.
   void AddLink(DumpPosition target);
 
   // The number of the entry a dump position lies in: the record at that

@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "converter/size_limit.h"
 
 namespace glossmill {
 
@@ -28,12 +29,6 @@ void InputFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
-
-namespace {
-// No dump has lines anywhere near this long; a longer one is refused as out
-// of memory rather than left to grow without end.
-constexpr size_t kLongestLine = size_t{256} << 20;
-}  // namespace
 
 LineReader::LineReader(int fd, size_t bufferSize)
     : fd_(fd),
@@ -64,7 +59,7 @@ bool LineReader::Next(std::string_view& line, bool* ended) {
     size_t available = end_ - begin_;
     char* feed = static_cast<char*>(std::memchr(start, '\n', available));
     if (feed == nullptr) {
-      if (spill_.size() + available > kLongestLine) throw std::bad_alloc();
+      if (spill_.size() + available > kLongestLine) throw SizeLimitExceeded();
       spill_.append(start, available);
       spilled = true;
       begin_ = end_;

@@ -39,7 +39,8 @@ class LineReader {
 
   // The next line, valid until the next call. `ended` (if given) tells
   // whether the line had a line feed. False at the end of the stream.
-  // Throws std::bad_alloc for a line over 256 MiB.
+  // Throws SizeLimitExceeded for a line over kLongestLine (256 MiB), and
+  // std::bad_alloc when memory runs out.
   bool Next(std::string_view& line, bool* ended = nullptr);
 
   bool failed() const { return failed_; }

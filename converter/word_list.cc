@@ -22,12 +22,12 @@ std::string HeaderPathFor(std::string_view programPath) {
   return path;
 }
 
-int CopyHeader(const std::string& headerPath, OutputFile& output,
-               Console& console) {
+bool CopyHeader(const std::string& headerPath, OutputFile& output,
+                Console& console) {
   InputFile header;
   if (!header.Open(headerPath)) {
     console.Err("unable to open header file: " + headerPath);
-    return -1;
+    return false;
   }
   LineReader lines(header.fd());
   std::string_view line;
@@ -41,23 +41,23 @@ int CopyHeader(const std::string& headerPath, OutputFile& output,
     // does when the file is missing.
     output.Discard();
     console.Err("unable to open header file: " + headerPath);
-    return -1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
-int WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
-                  std::string_view programPath, ConverterState& state,
-                  Console& console) {
+ExitStatus WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
+                         std::string_view programPath, ConverterState& state,
+                         Console& console) {
   console.Out("writing to file: output.txt");
   if (!bodyFile.Rewind() || !headingFile.Rewind()) {
     console.Err("error writing files");
-    return 2;
+    return kFileError;
   }
   OutputFile output;
   if (!output.Create(kOutputName)) {
     console.Err("unable to open output file: output.txt");
-    return -1;
+    return kOutputFailed;
   }
   CopyHeader(HeaderPathFor(programPath), output, console);
 
@@ -68,7 +68,7 @@ int WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
   std::string_view heading;
   for (size_t place = 0; place < entries.count(); ++place) {
     const EntryRecord& record = entries.record(place);
-    if (!entries.LinksConsistent(place)) return 890;
+    if (!entries.LinksConsistent(place)) return kBrokenReferences;
 
     const bool isHead = record.number == record.headNumber;
     const KeyRecord* keys = state.keys.Find(record.headNumber);
@@ -105,18 +105,18 @@ int WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
 
   if (bodyLines.failed() || headingLines.failed()) {
     console.Err("error reading files");
-    return 2;
+    return kFileError;
   }
   if (!output.Close()) {
     console.Err("unable to write output file: output.txt");
-    return -1;
+    return kOutputFailed;
   }
   bodyFile.Close();
   ::unlink(kBodyTempName);
   headingFile.Close();
   ::unlink(kHeadingTempName);
   console.Out("complete.\n");
-  return 0;
+  return kSuccess;
 }
 
 }  // namespace glossmill

@@ -9,6 +9,7 @@
 
 #include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/exit_status.h"
 #include "converter/output_file.h"
 
 namespace glossmill {
@@ -23,19 +24,20 @@ inline constexpr char kBodyTempName[] = "body.tmp";
 std::string HeaderPathFor(std::string_view programPath);
 
 // Copies the header file line by line to `output`, which must be empty,
-// each line end as CR LF. Returns 0, or -1 after printing "unable to open
+// each line end as CR LF. Returns true, or false after printing "unable to open
 // header file: <path>" when it cannot be opened or read to its end; `output`
 // is then left empty (the run goes on without a header).
-int CopyHeader(const std::string& headerPath, OutputFile& output,
-               Console& console);
+bool CopyHeader(const std::string& headerPath, OutputFile& output,
+                Console& console);
 
 // Writes "output.txt" in the current folder and removes the temporary files.
-// Returns 0 and prints "complete.\n" on success; -1 when "output.txt" cannot
-// be created or written whole; 2 when a temporary file cannot be read back;
-// 890 for a record whose references are not in the table. After a failure
-// the temporary files stay.
-int WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
-                  std::string_view programPath, ConverterState& state,
-                  Console& console);
+// Returns kSuccess and prints "complete.\n" on success; kOutputFailed when
+// "output.txt" cannot be created or written whole; kFileError when a
+// temporary file cannot be read back; kBrokenReferences for a record whose
+// references are not in the table. After a failure the temporary files
+// stay.
+ExitStatus WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
+                         std::string_view programPath, ConverterState& state,
+                         Console& console);
 
 }  // namespace glossmill

@@ -28,21 +28,21 @@ struct PageState {
 
 // "C0:" then the member's body position. The member's heading is the one
 // `memberOrdinal` records behind the group's first heading.
-int ReadMemberLine(std::string_view rest, long long row, Group& group,
-                   IndexBatch& batch) {
+ExitStatus ReadMemberLine(std::string_view rest, long long row, Group& group,
+                          IndexBatch& batch) {
   DumpPosition textPosition;
-  if (ParseDumpPosition(rest, textPosition) != 0) return 9;
-  if (!group.open) return 0;  // no group yet: nothing to add it to
+  if (ParseDumpPosition(rest, textPosition) != 0) return kBadIndexPosition;
+  if (!group.open) return kSuccess;  // no group yet: nothing to add it to
   IndexItem& item = batch.AddKey(IndexItem::Kind::kMember, row, group.key);
   item.text = textPosition;
   item.heading = group.headingPosition;
   item.ordinal = group.memberOrdinal++;
-  return 0;
+  return kSuccess;
 }
 
 // "80:" then the shared key up to the first '[', and the first member's
 // heading position in the line's last bracket.
-int ReadGroupLine(std::string_view rest, Group& group) {
+ExitStatus ReadGroupLine(std::string_view rest, Group& group) {
   group.memberOrdinal = 0;
   group.key.clear();
   size_t p = 0;
@@ -54,16 +54,16 @@ int ReadGroupLine(std::string_view rest, Group& group) {
     p += width;
   }
   size_t last = rest.rfind('[');
-  if (last == std::string_view::npos) return 134;
+  if (last == std::string_view::npos) return kGroupWithoutBracket;
   std::string_view bracket = rest.substr(last);
-  if (ParseDumpPosition(bracket, group.headingPosition) != 0) return 9;
+  if (ParseDumpPosition(bracket, group.headingPosition) != 0) return kBadIndexPosition;
   group.open = true;
-  return 0;
+  return kSuccess;
 }
 
 // "00:" then key[..]<TAB>[body position][heading position].
-int ReadSingleLine(std::string_view rest, long long row, Group& group,
-                   IndexBatch& batch) {
+ExitStatus ReadSingleLine(std::string_view rest, long long row, Group& group,
+                          IndexBatch& batch) {
   group.memberOrdinal = 0;
   group.headingPosition = {0, 0};
   group.open = true;  // members behind it take its key and heading
@@ -73,20 +73,20 @@ int ReadSingleLine(std::string_view rest, long long row, Group& group,
       break;
     case KeyWalk::kMalformed:
       batch.Add(IndexItem::Kind::kSkipped, row);
-      return 0;
+      return kSuccess;
     case KeyWalk::kLeadInBracket:
-      return 9;
+      return kBadIndexPosition;
     case KeyWalk::kNoTab:
-      return 11;
+      return kNoTabAfterKey;
   }
   rest.remove_prefix(afterTab);
   DumpPosition textPosition;
-  if (ParseDumpPosition(rest, textPosition) != 0) return 9;
-  if (ParseDumpPosition(rest, group.headingPosition) != 0) return 9;
+  if (ParseDumpPosition(rest, textPosition) != 0) return kBadIndexPosition;
+  if (ParseDumpPosition(rest, group.headingPosition) != 0) return kBadIndexPosition;
   IndexItem& item = batch.AddKey(IndexItem::Kind::kKey, row, group.key);
   item.text = textPosition;
   item.heading = group.headingPosition;
-  return 0;
+  return kSuccess;
 }
 
 // Parses lines into `batch` until it is full, a line ends the reader, or the
@@ -109,7 +109,7 @@ bool ReadBatch(LineReader& dump, PageState& page, IndexBatch& batch) {
       continue;
     }
     if (!page.reading || IsBlockOrEmptyLine(line)) continue;
-    int result = 0;
+    ExitStatus result = kSuccess;
     if (line.starts_with("C0:")) {
       result = ReadMemberLine(line.substr(3), page.row, page.group, batch);
     } else if (line.starts_with("80:")) {
@@ -117,7 +117,7 @@ bool ReadBatch(LineReader& dump, PageState& page, IndexBatch& batch) {
     } else if (line.starts_with("00:")) {
       result = ReadSingleLine(line.substr(3), page.row, page.group, batch);
     }
-    if (result != 0) {
+    if (result != kSuccess) {
       batch.Add(IndexItem::Kind::kFailed, page.row).status = result;
       return true;
     }
@@ -127,7 +127,7 @@ bool ReadBatch(LineReader& dump, PageState& page, IndexBatch& batch) {
 
 }  // namespace
 
-int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
+ExitStatus ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
   HeadingList& headings = state.headingLists.list0A;
   PageState page;
   IndexBatch batch;
@@ -136,7 +136,7 @@ int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
     batch.Clear();
     more = ReadBatch(dump, page, batch);
     batch.Resolve(state, headings, &KeyRecord::crossKeys);
-    int status = batch.ApplyInOrder(
+    ExitStatus status = batch.ApplyInOrder(
         state, console, kCrossIndexId,
         [&](const IndexItem& item, std::string_view key, KeyRecord& record) {
           state.keys.AddKey(record.crossKeys, key);
@@ -155,10 +155,10 @@ int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console) {
             }
           }
         });
-    if (status != 0) return status;
+    if (status != kSuccess) return status;
   }
   headings.Release();
-  return 0;
+  return kSuccess;
 }
 
 }  // namespace glossmill

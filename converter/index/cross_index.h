@@ -7,16 +7,18 @@
 
 #include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/exit_status.h"
 #include "converter/line_reader.h"
 
 namespace glossmill {
 
 // Reads the rest of a cross index dump (its first line already consumed),
 // adds keys to `crossKeys` and headings to `headings` of the head entries,
-// then releases the 0x0A heading list. Returns 0; 9 for a position that does
-// not parse or a two-byte character inside a single line's bracket; 11 when
-// that bracket is not followed by a TAB; 134 for a group line without '['.
-// Throws std::bad_alloc when memory runs out.
-int ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console);
+// then releases the 0x0A heading list. Returns kSuccess; kBadIndexPosition
+// for a position that does not parse or a two-byte character inside a single
+// line's bracket; kNoTabAfterKey when that bracket is not followed by a TAB;
+// kGroupWithoutBracket for a group line without '['. Throws std::bad_alloc
+// when memory runs out.
+ExitStatus ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console);
 
 }  // namespace glossmill

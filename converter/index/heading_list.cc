@@ -5,11 +5,12 @@
 #include <new>
 
 #include "converter/index/text_helpers.h"
+#include "converter/size_limit.h"
 
 namespace glossmill {
 
 void HeadingList::Add(DumpPosition position, std::string_view text) {
-  if (text.size() > UINT32_MAX) throw std::bad_alloc();
+  if (text.size() > UINT32_MAX) throw SizeLimitExceeded();  // 32-bit lengths
   if (!positions_.empty() && position < positions_.back()) {
     ascending_ = false;
   }
@@ -87,9 +88,9 @@ void BuildHeadingText(std::string_view rest, std::string& text) {
   }
 }
 
-int ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists) {
+ExitStatus ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists) {
   HeadingList* list = lists.For(id);
-  if (list == nullptr) return 2;
+  if (list == nullptr) return kBadArguments;
   std::string text;
   std::string_view line;
   while (dump.Next(line)) {
@@ -98,7 +99,7 @@ int ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists) {
     BuildHeadingText(line, text);
     list->Add(position, text);
   }
-  return 0;
+  return kSuccess;
 }
 
 std::optional<size_t> FindHeadingByWalk(const HeadingList& list,

@@ -12,6 +12,7 @@
 
 #include "converter/chunked_table.h"
 #include "converter/dump_line.h"
+#include "converter/exit_status.h"
 #include "converter/position_index.h"
 #include "converter/line_reader.h"
 
@@ -65,9 +66,9 @@ struct HeadingLists {
 };
 
 // Reads the rest of a heading dump (its first line already consumed) into
-// the list of `id`. Returns 0, or 2 for an id that has no list. Throws
-// std::bad_alloc when memory runs out.
-int ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists);
+// the list of `id`. Returns kSuccess, or kBadArguments for an id that has
+// no list. Throws std::bad_alloc when memory runs out.
+ExitStatus ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists);
 
 // The heading text of one dump line (the part behind its position): control
 // codes dropped, full-width characters between <1F04> and <1F05> folded to

@@ -1,6 +1,6 @@
 #include "converter/index/index_batch.h"
 
-#include <new>
+#include "converter/size_limit.h"
 
 namespace glossmill {
 
@@ -13,8 +13,9 @@ IndexItem& IndexBatch::Add(IndexItem::Kind kind, long long row) {
 
 IndexItem& IndexBatch::AddKey(IndexItem::Kind kind, long long row,
                               std::string_view key) {
+  // Items find their keys by 32-bit offsets.
   if (key.size() > UINT32_MAX || keys_.size() > UINT32_MAX - key.size()) {
-    throw std::bad_alloc();
+    throw SizeLimitExceeded();
   }
   IndexItem& item = Add(kind, row);
   item.keyBegin = static_cast<uint32_t>(keys_.size());

@@ -14,6 +14,7 @@
 
 #include "converter/console.h"
 #include "converter/converter_state.h"
+#include "converter/exit_status.h"
 #include "converter/index/index_line.h"
 
 namespace glossmill {
@@ -27,7 +28,7 @@ struct IndexItem {
   };
   Kind kind;
   long long row = 0;
-  int status = 0;
+  ExitStatus status = kSuccess;
   uint32_t keyBegin = 0;
   uint32_t keyLength = 0;
   DumpPosition text;
@@ -59,9 +60,10 @@ class IndexBatch {
   // Applies the items in dump order: prints the skip message of a skipped
   // line, stops at a failed line with its status, and hands every key and
   // member item whose position lies in an entry to `apply`, together with
-  // the key record of its head entry. Returns 0 or the failed line's status.
+  // the key record of its head entry. Returns kSuccess or the failed line's
+  // status.
   template <typename Apply>
-  int ApplyInOrder(ConverterState& state, Console& console, int id,
+  ExitStatus ApplyInOrder(ConverterState& state, Console& console, int id,
                    const Apply& apply) const {
     for (const IndexItem& item : items_) {
       switch (item.kind) {
@@ -76,7 +78,7 @@ class IndexBatch {
           apply(item, key(item), state.keys.KeyRecordFor(item.head));
       }
     }
-    return 0;
+    return kSuccess;
   }
 
   std::string_view key(const IndexItem& item) const {

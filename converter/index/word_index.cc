@@ -57,7 +57,7 @@ bool ReadBatch(LineReader& dump, PageState& page, std::string& key,
       }
     }
     size_t afterTab = 0;
-    int failure = 0;
+    ExitStatus failure = kSuccess;
     switch (ReadKeyAndBracket(line, key, afterTab)) {
       case KeyWalk::kTab:
         break;
@@ -65,19 +65,19 @@ bool ReadBatch(LineReader& dump, PageState& page, std::string& key,
         batch.Add(IndexItem::Kind::kSkipped, page.row);
         continue;
       case KeyWalk::kLeadInBracket:
-        failure = 9;
+        failure = kBadIndexPosition;
         break;
       case KeyWalk::kNoTab:
-        failure = 11;
+        failure = kNoTabAfterKey;
         break;
     }
     std::string_view rest = line.substr(afterTab);
     DumpPosition text, heading;
-    if (failure == 0 && (ParseDumpPosition(rest, text) != 0 ||
-                         ParseDumpPosition(rest, heading) != 0)) {
-      failure = 9;
+    if (failure == kSuccess && (ParseDumpPosition(rest, text) != 0 ||
+                                ParseDumpPosition(rest, heading) != 0)) {
+      failure = kBadIndexPosition;
     }
-    if (failure != 0) {
+    if (failure != kSuccess) {
       batch.Add(IndexItem::Kind::kFailed, page.row).status = failure;
       return true;
     }
@@ -90,8 +90,8 @@ bool ReadBatch(LineReader& dump, PageState& page, std::string& key,
 
 }  // namespace
 
-int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
-                  Console& console) {
+ExitStatus ReadWordIndex(LineReader& dump, int id, ConverterState& state,
+                         Console& console) {
   HeadingList* headings = state.headingLists.For(id == 0x90 ? 0x04 : 0x05);
   PageState page;
   std::string key;
@@ -101,7 +101,7 @@ int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
     batch.Clear();
     more = ReadBatch(dump, page, key, batch);
     batch.Resolve(state, *headings, &KeyRecord::wordKeys);
-    int status = batch.ApplyInOrder(
+    ExitStatus status = batch.ApplyInOrder(
         state, console, id,
         [&](const IndexItem& item, std::string_view itemKey, KeyRecord& record) {
           state.keys.AddKey(record.wordKeys, itemKey);
@@ -110,10 +110,10 @@ int ReadWordIndex(LineReader& dump, int id, ConverterState& state,
             state.keys.AddKey(record.headings, headings->text(*found));
           }
         });
-    if (status != 0) return status;
+    if (status != kSuccess) return status;
   }
   headings->Release();
-  return 0;
+  return kSuccess;
 }
 
 }  // namespace glossmill

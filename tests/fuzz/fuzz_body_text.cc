@@ -40,7 +40,7 @@ Result Convert(const uint8_t* data, size_t size, bool copyRuns, bool keyHeadings
   }
   std::string out, err;
   Console console(&out, &err);
-  if (ConvertBody(bodyFile, headingFile, reader, state, console, {copyRuns}) != 0) {
+  if (ConvertBody(bodyFile, headingFile, reader, state, console, {copyRuns}) != kSuccess) {
     std::abort();
   }
   headingFile.Close();

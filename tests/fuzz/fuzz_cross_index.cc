@@ -10,6 +10,9 @@ using namespace glossmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status = fuzz::ReadIndexInput(data, size, ReadCrossIndex);
-  if (status != 0 && status != 9 && status != 11 && status != 134) std::abort();
+  if (status != kSuccess && status != kBadIndexPosition && status != kNoTabAfterKey &&
+      status != kGroupWithoutBracket) {
+    std::abort();
+  }
   return 0;
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int fd = fuzz::MemoryFile(data, size);
   LineReader reader(fd, 64);  // small: lines often cross the buffer
   HeadingLists lists;
-  if (ReadHeadingDump(reader, 0x0A, lists) != 0) std::abort();
+  if (ReadHeadingDump(reader, 0x0A, lists) != kSuccess) std::abort();
   close(fd);
   const HeadingList& list = lists.list0A;
   if (list.empty()) return 0;

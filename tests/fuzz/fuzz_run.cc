@@ -12,6 +12,7 @@
 
 #include "converter/console.h"
 #include "converter/driver.h"
+#include "converter/exit_status.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace glossmill;
@@ -39,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Console console(&out, &err);
   int status = RunConverter(args, console);
   switch (status) {
-    case 0: case 2: case 5: case 9: case 11: case 110: case 134:
+    case kSuccess: case kBadArguments: case kOutOfMemory: case kBadIndexPosition:
+    case kNoTabAfterKey: case kNoKeyword: case kGroupWithoutBracket:
       break;
     default:
       std::abort();
   }
-  if (status == 0 && out.find("complete.\n") == std::string::npos) std::abort();
+  if (status == kSuccess && out.find("complete.\n") == std::string::npos) std::abort();
   unlink("output.txt");
   unlink("titl.tmp");
   unlink("body.tmp");

@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       data, size, [&](LineReader& reader, ConverterState& state, Console& console) {
         return ReadWordIndex(reader, size % 2 ? 0x90 : 0x91, state, console);
       });
-  if (status != 0 && status != 9 && status != 11) std::abort();
+  if (status != kSuccess && status != kBadIndexPosition && status != kNoTabAfterKey) {
+    std::abort();
+  }
   return 0;
 }
