@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "converter/index/text_helpers.h"
+#include "converter/full_width.h"
 #include "converter/size_limit.h"
 
 namespace glossmill {
@@ -28,10 +28,12 @@ struct Style {
 
 class BodyConverter {
  public:
-  BodyConverter(OutputFile& bodyFile, OutputFile& headingFile,
-                ConverterState& state, BodyOptions options)
-      : bodyFile_(bodyFile), headingFile_(headingFile), state_(state),
-        copyRuns_(options.copyRuns), bytesSearched_(options.bytesSearched) {
+  BodyConverter(TempFiles& files, bool useKeyHeadings, EntryTable& entries,
+                int& keywordCount, BodyOptions options)
+      : bodyFile_(files.bodies()), headingFile_(files.headings()),
+        useKeyHeadings_(useKeyHeadings), entries_(entries),
+        keywordCount_(keywordCount), copyRuns_(options.copyRuns),
+        bytesSearched_(options.bytesSearched) {
     body_.reserve(2 * kBodyLimit);
     heading_.reserve(256);
   }
@@ -70,7 +72,9 @@ class BodyConverter {
 
   OutputFile& bodyFile_;
   OutputFile& headingFile_;
-  ConverterState& state_;
+  const bool useKeyHeadings_;
+  EntryTable& entries_;
+  int& keywordCount_;
   const bool copyRuns_;
   size_t* const bytesSearched_;
 
@@ -261,7 +265,7 @@ void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
       DumpPosition target;
       if (ParseDumpPosition(tail, target) == 0) {
         p = rest.size() - tail.size();
-        if (entryOpen_) state_.entries.AddLink(target);
+        if (entryOpen_) entries_.AddLink(target);
       }
       return;
     }
@@ -274,14 +278,14 @@ void BodyConverter::ActOnCode(const CodeToken& token, std::string_view rest,
 }
 
 void BodyConverter::StartEntry(std::string_view rest, size_t& p) {
-  ++state_.keywordCount;
+  ++keywordCount_;
   if (entryOpen_) Finish(FinishKind::kKeyword);
   if (CodeTokenAt(rest, p)) p += kCodeTokenLength;  // the keyword's parameter
   body_.clear();
   heading_.clear();
   headingMode_ = true;
   entryOpen_ = true;
-  state_.entries.AddEntry(EntryKind::kHead, linePosition_);
+  entries_.AddEntry(EntryKind::kHead, linePosition_);
 }
 
 void BodyConverter::Finish(FinishKind kind) {
@@ -305,7 +309,7 @@ void BodyConverter::Finish(FinishKind kind) {
         break;
     }
   }
-  if (!state_.useKeyHeadings) {
+  if (!useKeyHeadings_) {
     headingFile_.Write(heading_);
     headingFile_.Write("\r\n");
   }
@@ -320,15 +324,17 @@ void BodyConverter::Cut() {
   for (Style* style : {&subscript_, &superscript_, &italic_}) {
     if (style->set) body_.append(style->open);
   }
-  state_.entries.AddEntry(EntryKind::kContinuation, linePosition_);
+  entries_.AddEntry(EntryKind::kContinuation, linePosition_);
 }
 
 }  // namespace
 
-ExitStatus ConvertBody(OutputFile& bodyFile, OutputFile& headingFile,
-                       LineReader& dump, ConverterState& state, Console& console,
+ExitStatus ConvertBody(TempFiles& files, LineReader& dump, bool useKeyHeadings,
+                       EntryTable& entries, int& keywordCount, Console& console,
                        BodyOptions options) {
-  BodyConverter converter(bodyFile, headingFile, state, options);
+  OutputFile& bodyFile = files.bodies();
+  OutputFile& headingFile = files.headings();
+  BodyConverter converter(files, useKeyHeadings, entries, keywordCount, options);
   std::string_view line;
   while (dump.Next(line)) {
     converter.ReadLine(line);

@@ -7,10 +7,10 @@
 #include <cstddef>
 
 #include "converter/console.h"
-#include "converter/converter_state.h"
+#include "converter/entry_table.h"
 #include "converter/exit_status.h"
 #include "converter/line_reader.h"
-#include "converter/output_file.h"
+#include "converter/temp_files.h"
 
 namespace glossmill {
 
@@ -24,15 +24,16 @@ struct BodyOptions {
 };
 
 // Reads the rest of a body dump (its first line already consumed). For each
-// entry record it adds to the entry table it writes exactly one body line to
-// `bodyFile` and, unless `state.useKeyHeadings`, one heading line to
-// `headingFile`, each ended by CR LF. Text before the first <1F41> of the
-// dump belongs to no entry and is dropped. Returns kSuccess, or kFileError
-// after printing "error writing files" when a temporary file could not be
-// written. Throws std::bad_alloc when memory runs out, SizeLimitExceeded for
-// a text that indentation blows up past kLongestText.
-ExitStatus ConvertBody(OutputFile& bodyFile, OutputFile& headingFile,
-                       LineReader& dump, ConverterState& state, Console& console,
+// entry record it adds to `entries` it writes exactly one body line to the
+// body file of `files` and, unless `useKeyHeadings` (the headings then come
+// from the index dumps), one heading line to the heading file, each ended by
+// CR LF. Every <1F41> raises `keywordCount`. Text before the first <1F41> of
+// the dump belongs to no entry and is dropped. Returns kSuccess, or
+// kFileError after printing "error writing files" when a temporary file
+// could not be written. Throws std::bad_alloc when memory runs out,
+// SizeLimitExceeded for a text that indentation blows up past kLongestText.
+ExitStatus ConvertBody(TempFiles& files, LineReader& dump, bool useKeyHeadings,
+                       EntryTable& entries, int& keywordCount, Console& console,
                        BodyOptions options = {});
 
 }  // namespace glossmill

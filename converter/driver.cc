@@ -12,7 +12,7 @@
 #include "converter/index/heading_list.h"
 #include "converter/index/word_index.h"
 #include "converter/line_reader.h"
-#include "converter/output_file.h"
+#include "converter/temp_files.h"
 #include "converter/size_limit.h"
 #include "converter/word_list.h"
 
@@ -144,10 +144,8 @@ int Run(const std::vector<std::string>& args, Console& console) {
     }
   }
 
-  OutputFile headingFile;
-  OutputFile bodyFile;
-  if (!headingFile.Create(kHeadingTempName, true) ||
-      !bodyFile.Create(kBodyTempName, true)) {
+  TempFiles tempFiles;
+  if (!tempFiles.Create()) {
     console.Err("error creating files");
     return kFileError;
   }
@@ -171,7 +169,8 @@ int Run(const std::vector<std::string>& args, Console& console) {
     switch (slot.id) {
       case 0x00:
         reader = [&] {
-          return ConvertBody(bodyFile, headingFile, *dump, state, console);
+          return ConvertBody(tempFiles, *dump, state.useKeyHeadings, state.entries,
+                             state.keywordCount, console);
         };
         break;
       case 0x04: case 0x05: case 0x0A:
@@ -214,7 +213,7 @@ int Run(const std::vector<std::string>& args, Console& console) {
   }
 
   return Guarded(console, [&] {
-    return WriteWordList(headingFile, bodyFile, args[0], state, console);
+    return WriteWordList(tempFiles, args[0], state, console);
   });
 }
 

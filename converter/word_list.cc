@@ -1,7 +1,5 @@
 #include "converter/word_list.h"
 
-#include <unistd.h>
-
 #include "converter/line_reader.h"
 
 namespace glossmill {
@@ -46,11 +44,10 @@ bool CopyHeader(const std::string& headerPath, OutputFile& output,
   return true;
 }
 
-ExitStatus WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
-                         std::string_view programPath, ConverterState& state,
-                         Console& console) {
+ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
+                         const ConverterState& state, Console& console) {
   console.Out("writing to file: output.txt");
-  if (!bodyFile.Rewind() || !headingFile.Rewind()) {
+  if (!files.Rewind()) {
     console.Err("error writing files");
     return kFileError;
   }
@@ -61,8 +58,8 @@ ExitStatus WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
   }
   CopyHeader(HeaderPathFor(programPath), output, console);
 
-  LineReader bodyLines(bodyFile.fd());
-  LineReader headingLines(headingFile.fd());
+  LineReader bodyLines(files.bodies().fd());
+  LineReader headingLines(files.headings().fd());
   const EntryTable& entries = state.entries;
   std::string_view body;
   std::string_view heading;
@@ -111,10 +108,7 @@ ExitStatus WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
     console.Err("unable to write output file: output.txt");
     return kOutputFailed;
   }
-  bodyFile.Close();
-  ::unlink(kBodyTempName);
-  headingFile.Close();
-  ::unlink(kHeadingTempName);
+  files.Remove();
   console.Out("complete.\n");
   return kSuccess;
 }

@@ -11,13 +11,9 @@
 #include "converter/converter_state.h"
 #include "converter/exit_status.h"
 #include "converter/output_file.h"
+#include "converter/temp_files.h"
 
 namespace glossmill {
-
-// The temporary files of a run, in the current folder: the body conversion
-// writes them, the writer reads them back and removes them.
-inline constexpr char kHeadingTempName[] = "titl.tmp";
-inline constexpr char kBodyTempName[] = "body.tmp";
 
 // "header.dat" in the folder of the program path (the current folder for a
 // bare program name).
@@ -36,8 +32,7 @@ bool CopyHeader(const std::string& headerPath, OutputFile& output,
 // temporary file cannot be read back; kBrokenReferences for a record whose
 // references are not in the table. After a failure the temporary files
 // stay.
-ExitStatus WriteWordList(OutputFile& headingFile, OutputFile& bodyFile,
-                         std::string_view programPath, ConverterState& state,
-                         Console& console);
+ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
+                         const ConverterState& state, Console& console);
 
 }  // namespace glossmill

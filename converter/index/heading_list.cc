@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "converter/index/text_helpers.h"
+#include "converter/full_width.h"
 #include "converter/size_limit.h"
 
 namespace glossmill {

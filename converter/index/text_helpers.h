@@ -1,9 +1,11 @@
-// Text routines shared by the key table, the heading dumps and the body
-// conversion.
+// The ';'-separated lists of the key table. FoldFullWidth comes along for
+// the readers of these lists outside the converter.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "converter/full_width.h"
 
 namespace glossmill {
 
@@ -13,10 +15,5 @@ namespace glossmill {
 // two-byte characters whole, so a trail byte is never taken for ';'.
 // Returns true when the item was appended.
 bool AppendUnique(std::string_view item, std::string& list);
-
-// One full-width Shift-JIS character as one byte: letters and digits become
-// ASCII, 44 symbols their ASCII (or one-byte katakana) counterpart, anything
-// else the letter 'a'.
-unsigned char FoldFullWidth(unsigned char lead, unsigned char trail);
 
 }  // namespace glossmill

@@ -5,21 +5,24 @@
 #include <random>
 
 #include "converter/line_reader.h"
-#include "converter/output_file.h"
+#include "converter/temp_files.h"
 #include "tests/converter/test_support.h"
 
 namespace glossmill {
 namespace {
 
+using test::Filler;
+using test::LinesFrom;
 using test::ReadFile;
+using test::Repeat;
 using test::TempDir;
-using test::WriteFile;
 
 struct Converted {
   int status;
   std::string headings;  // titl.tmp as written
   std::string bodies;    // body.tmp as written
-  ConverterState state;
+  EntryTable entries;
+  int keywordCount = 0;
 };
 
 // Runs the body conversion over a dump whose lines (without the first line)
@@ -29,20 +32,13 @@ void Convert(const std::vector<std::string>& lines, Converted& result,
   TempDir dir;
   std::string dump;
   for (const std::string& line : lines) dump += line + "\n";
-  WriteFile(dir / "00.txt", dump);
-  InputFile input;
-  ASSERT_TRUE(input.Open(dir / "00.txt"));
-  LineReader reader(input.fd());
-  OutputFile headingFile, bodyFile;
-  ASSERT_TRUE(headingFile.Create(dir / "titl.tmp", true));
-  ASSERT_TRUE(bodyFile.Create(dir / "body.tmp", true));
-  result.state.useKeyHeadings = useKeyHeadings;
+  TempFiles files;
+  ASSERT_TRUE(files.Create(dir.path()));
   std::string out, err;
   Console console(&out, &err);
-  result.status =
-      ConvertBody(bodyFile, headingFile, reader, result.state, console, options);
-  headingFile.Close();
-  bodyFile.Close();
+  result.status = ConvertBody(files, LinesFrom(dump), useKeyHeadings, result.entries,
+                              result.keywordCount, console, options);
+  ASSERT_TRUE(files.Rewind());  // flushed, for reading
   result.headings = ReadFile(dir / "titl.tmp");
   result.bodies = ReadFile(dir / "body.tmp");
 }
@@ -89,7 +85,7 @@ TEST(ConvertBodyTest, MarkupOfOneEntry) {
   for (const LineCase& c : cases) {
     Converted result;
     Convert({"[10:0]<1F41><0100>" + c.content}, result);
-    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.status, kSuccess);
     EXPECT_EQ(result.headings, c.heading + "\r\n") << c.content;
     EXPECT_EQ(result.bodies, c.body + "\r\n") << c.content;
   }
@@ -104,28 +100,32 @@ TEST(ConvertBodyTest, EntriesReferencesAndPreface) {
            "[11:0]<1F41><0100>Two<1F41><0100>Three",
            "[11:10]<1F61>tail<1F62>[12:800]"},
           result);
-  ASSERT_EQ(result.status, 0);
-  // The italic flag set before the first entry carries over without a tag.
-  EXPECT_EQ(result.headings, "One\r\nTwo\r\nThree\r\n");
-  EXPECT_EQ(result.bodies,
-            "seerest[x]ynext line</I>\r\n\r\ntail\r\n");
-  const EntryTable& entries = result.state.entries;
+  ASSERT_EQ(result.status, kSuccess);
+  EXPECT_EQ(result.headings, "One\r\nTwo\r\nThree\r\n")
+      << "one heading line per <1F41>; a line without a position is skipped whole";
+  EXPECT_EQ(result.bodies, "seerest[x]ynext line</I>\r\n\r\ntail\r\n")
+      << "text before the first <1F41> is dropped, the italic it opens carries over "
+         "without a tag; a <1F62> without a position leaves its bracket as text";
+  const EntryTable& entries = result.entries;
   ASSERT_EQ(entries.count(), 3u);
-  EXPECT_EQ(result.state.keywordCount, 3);
-  EXPECT_EQ(entries.record(0).position(), (DumpPosition{0x10, 0}));
-  EXPECT_EQ(entries.record(2).position(), (DumpPosition{0x11, 0}));
-  ASSERT_EQ(entries.links(0).size(), 1u);
+  EXPECT_EQ(result.keywordCount, 3);
+  EXPECT_EQ(entries.record(0).position(), (DumpPosition{0x10, 0}))
+      << "an entry is made at the line that holds its <1F41>";
+  EXPECT_EQ(entries.record(2).position(), (DumpPosition{0x11, 0}))
+      << "two <1F41> on one line share its position";
+  ASSERT_EQ(entries.links(0).size(), 1u)
+      << "a reference before the first <1F41> belongs to no entry";
   EXPECT_EQ(entries.links(0)[0], (DumpPosition{0x1234, 0x500}));
-  ASSERT_EQ(entries.links(2).size(), 1u);
-  EXPECT_EQ(entries.links(2)[0], (DumpPosition{0x13, 0}));
+  ASSERT_EQ(entries.links(2).size(), 1u) << "a reference belongs to the entry it stands in";
+  EXPECT_EQ(entries.links(2)[0], (DumpPosition{0x13, 0})) << "offset 800 is the next block's 0";
 }
 
 TEST(ConvertBodyTest, NoKeywordWritesNothing) {
   Converted result;
-  Convert({"[1:0]only text<1F0A>", std::string(5000, 'x')}, result);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.state.keywordCount, 0);
-  EXPECT_EQ(result.state.entries.count(), 0u);
+  Convert({"[1:0]only text<1F0A>", Filler(5000)}, result);
+  EXPECT_EQ(result.status, kSuccess);
+  EXPECT_EQ(result.keywordCount, 0);
+  EXPECT_EQ(result.entries.count(), 0u);
   EXPECT_EQ(result.headings, "");
   EXPECT_EQ(result.bodies, "");
 }
@@ -137,36 +137,34 @@ TEST(ConvertBodyTest, KeyHeadingsLeaveTheHeadingFileEmpty) {
   EXPECT_EQ(result.bodies, "a\r\nb\r\n");
 }
 
-// A body of `length` plain bytes, then `more` on the same dump line.
-std::string Filler(size_t length) { return std::string(length, 'x'); }
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
 TEST(ConvertBodyTest, CutsNearFourThousandBytes) {
   // 3990 bytes take one more character; the 3992nd starts a continuation.
   Converted result;
   Convert({"[1:0]<1F41><0100>H<1F61>" + Filler(3991) + "yz"}, result);
-  ASSERT_EQ(result.state.entries.count(), 2u);
+  ASSERT_EQ(result.entries.count(), 2u);
   EXPECT_EQ(result.bodies, Filler(3991) + "\r\nyz\r\n");
   EXPECT_EQ(result.headings, "H\r\nH\r\n");
-  EXPECT_EQ(result.state.entries.record(1).headNumber, 1);
-  EXPECT_EQ(result.state.entries.record(1).position(), (DumpPosition{1, 0}));
+  EXPECT_EQ(result.entries.record(1).headNumber, 1);
+  EXPECT_EQ(result.entries.record(1).position(), (DumpPosition{1, 0}));
 }
 
 TEST(ConvertBodyTest, CutAtTheStartOfALine) {
-  for (size_t length : {3950u, 3951u}) {
+  // A body of more than 3950 bytes is cut before the next line is read; the
+  // continuation is made at that line.
+  struct Case {
+    size_t length;  // of the body when the line [2:0] starts
+    std::string bodies;
+    DumpPosition lastEntry;
+  } cases[] = {
+      {3950, Filler(3950) + "y\r\n", {1, 0}},
+      {3951, Filler(3951) + "\r\ny\r\n", {2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
     Converted result;
-    Convert({"[1:0]<1F41><0100>H<1F61>" + Filler(length), "[2:0]y"}, result);
-    if (length == 3950) {
-      EXPECT_EQ(result.bodies, Filler(3950) + "y\r\n");
-    } else {
-      EXPECT_EQ(result.bodies, Filler(3951) + "\r\ny\r\n");
-      EXPECT_EQ(result.state.entries.record(1).position(), (DumpPosition{2, 0}));
-    }
+    Convert({"[1:0]<1F41><0100>H<1F61>" + Filler(c.length), "[2:0]y"}, result);
+    EXPECT_EQ(result.bodies, c.bodies);
+    EXPECT_EQ(result.entries.record(result.entries.count() - 1).position(), c.lastEntry);
   }
 }
 
@@ -189,32 +187,34 @@ TEST(ConvertBodyTest, CutClosesAndReopensStyles) {
     Converted result;
     Convert({"[1:0]<1F41><0100>H<1F61>" + c.content}, result);
     EXPECT_EQ(result.bodies, c.bodies) << c.content.substr(0, 20);
-    EXPECT_EQ(result.state.entries.count(), 2u);
+    EXPECT_EQ(result.entries.count(), 2u);
   }
 }
 
 TEST(ConvertBodyTest, NewlineMarkerNeedsRoom) {
   // Code tokens are copied without a check, so they can fill the body past
-  // the point where plain text would have been cut.
-  for (size_t length : {3990u, 3991u}) {
+  // the point where plain text would have been cut; <N> needs the body to
+  // stay below 4000 bytes.
+  struct Case {
+    size_t length;  // of the plain text before the tokens
+    std::string tail;
+  } cases[] = {
+      {3990, "<1F14><N>"},  // 3996 + 3
+      {3991, "<1F14>"},     // 3997 + 3
+  };
+  for (const Case& c : cases) {
     Converted result;
-    Convert({"[1:0]<1F41><0100>H<1F61>" + Filler(length) + "<1F14><1F0A>"}, result);
-    EXPECT_EQ(result.bodies,
-              Filler(length) + (length == 3990 ? "<1F14><N>\r\n" : "<1F14>\r\n"));
+    Convert({"[1:0]<1F41><0100>H<1F61>" + Filler(c.length) + "<1F14><1F0A>"}, result);
+    EXPECT_EQ(result.bodies, Filler(c.length) + c.tail + "\r\n") << c.length;
   }
 }
 
 TEST(ConvertBodyTest, LongLinesAreNeverLost) {
-  // Much longer than any EBDump line: read whole, cut into pieces.
+  // Much longer than any EBDump line: read whole, cut into 37 pieces of 3991
+  // bytes and the rest.
   Converted result;
   Convert({"[1:0]<1F41><0100>H<1F61>" + Filler(150000)}, result);
-  std::string expected;
-  for (size_t left = 150000; left > 0;) {
-    size_t piece = std::min<size_t>(left, 3991);
-    expected += Filler(piece) + "\r\n";
-    left -= piece;
-  }
-  EXPECT_EQ(result.bodies, expected);
+  EXPECT_EQ(result.bodies, Repeat(Filler(3991) + "\r\n", 37) + Filler(2333) + "\r\n");
 }
 
 TEST(ConvertBodyTest, ALongLineIsSearchedOnlyOnce) {
@@ -233,7 +233,7 @@ TEST(ConvertBodyTest, ALongLineIsSearchedOnlyOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text = Repeat(c.piece, static_cast<int>((1 << 20) / c.piece.size()));
+    const std::string text = Repeat(c.piece, (1 << 20) / c.piece.size());
     std::vector<std::string> lines = {"[1:0]<1F41><0100>H<1F61>"};
     for (size_t at = 0; at < text.size(); at += 1000 * c.piece.size()) {
       lines.push_back("[2:0]" + text.substr(at, 1000 * c.piece.size()));
@@ -249,11 +249,11 @@ TEST(ConvertBodyTest, ALongLineIsSearchedOnlyOnce) {
 }
 
 TEST(ConvertBodyTest, SecondDumpContinuesWithoutStrayLines) {
-  ConverterState state;
   TempDir dir;
-  OutputFile headingFile, bodyFile;
-  ASSERT_TRUE(headingFile.Create(dir / "titl.tmp", true));
-  ASSERT_TRUE(bodyFile.Create(dir / "body.tmp", true));
+  TempFiles files;
+  ASSERT_TRUE(files.Create(dir.path()));
+  EntryTable entries;
+  int keywordCount = 0;
   std::string out, err;
   Console console(&out, &err);
   // The second dump's preface holds a reference: it belongs to no entry.
@@ -261,19 +261,15 @@ TEST(ConvertBodyTest, SecondDumpContinuesWithoutStrayLines) {
       "[1:0]<1F41><0100>A<1F61>a\n",
       "[1:0]preface<1F62>[1:0]\n[2:0]<1F41><0100>B<1F61>b\n"};
   for (const std::string& dump : dumps) {
-    WriteFile(dir / "dump.txt", dump);
-    InputFile input;
-    ASSERT_TRUE(input.Open(dir / "dump.txt"));
-    LineReader reader(input.fd());
-    ASSERT_EQ(ConvertBody(bodyFile, headingFile, reader, state, console), 0);
+    ASSERT_EQ(ConvertBody(files, LinesFrom(dump), false, entries, keywordCount, console),
+              kSuccess);
   }
-  headingFile.Close();
-  bodyFile.Close();
+  ASSERT_TRUE(files.Rewind());
   EXPECT_EQ(ReadFile(dir / "titl.tmp"), "A\r\nB\r\n");
   EXPECT_EQ(ReadFile(dir / "body.tmp"), "a\r\nb\r\n");
-  ASSERT_EQ(state.entries.count(), 2u);
-  EXPECT_EQ(state.entries.record(1).number, 2);
-  EXPECT_TRUE(state.entries.links(0).empty());
+  ASSERT_EQ(entries.count(), 2u);
+  EXPECT_EQ(entries.record(1).number, 2);
+  EXPECT_TRUE(entries.links(0).empty());
 }
 
 TEST(ConvertBodyTest, CopiedRunsEqualCharacterByCharacter) {
@@ -305,7 +301,7 @@ TEST(ConvertBodyTest, CopiedRunsEqualCharacterByCharacter) {
     Convert(lines, slow, round % 3 == 0, {.copyRuns = false});
     ASSERT_EQ(fast.bodies, slow.bodies) << "round " << round;
     ASSERT_EQ(fast.headings, slow.headings) << "round " << round;
-    ASSERT_EQ(fast.state.entries.count(), slow.state.entries.count());
+    ASSERT_EQ(fast.entries.count(), slow.entries.count());
   }
 }
 

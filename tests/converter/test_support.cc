@@ -1,6 +1,7 @@
 #include "tests/converter/test_support.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "converter/console.h"
 
 namespace glossmill::test {
 
@@ -45,6 +48,59 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
+
+LinesFrom::LinesFrom(std::string_view text, size_t bufferSize)
+    : fd_(::memfd_create("dump", MFD_CLOEXEC)) {
+  if (fd_ < 0) throw std::runtime_error("memfd_create");
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n <= 0) throw std::runtime_error("write to memory file");
+    done += static_cast<size_t>(n);
+  }
+  ::lseek(fd_, 0, SEEK_SET);
+  reader_ = std::make_unique<LineReader>(fd_, bufferSize);
+}
+
+LinesFrom::~LinesFrom() { ::close(fd_); }
+
+std::string Repeat(std::string_view piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string Processing(std::initializer_list<std::string_view> ids) {
+  std::string text;
+  for (std::string_view id : ids) {
+    text += "processing file 0x";
+    text += id;
+    text += "...";
+    text += kDone;
+  }
+  return text;
+}
+
+std::string SkipMessage(std::string_view id, long long row) {
+  return "\nid " + std::string(id) + " row " + std::to_string(row) +
+         ": unexpected text format. " + std::string(kSkipThisLine.cp932) + "\n";
+}
+
+std::string BadDump(std::string_view name) {
+  return std::string(kBadDumpBefore.cp932) + std::string(name) +
+         std::string(kBadDumpAfter.cp932);
+}
+
+std::string Row(int number, std::string_view heading, std::string_view body,
+                std::string_view refs, std::string_view wordKeys,
+                std::string_view crossKeys) {
+  std::string row = std::to_string(number);
+  for (std::string_view column : {heading, std::string_view(), wordKeys, crossKeys, body, refs}) {
+    row += '\t';
+    row += column;
+  }
+  return row + "\t\t\t1\r\n";
+}
 
 RunResult RunGlossmill(const std::string& folder, const std::string& argv0,
                        const std::vector<std::string>& args,

@@ -1,10 +1,16 @@
-// Helpers for the converter tests: temporary folders, whole files, and runs
-// of the real glossmill program with its console captured.
+// Helpers for the converter tests: temporary folders and whole files, dumps
+// held in memory, the texts the converter prints and writes, and runs of the
+// real glossmill program with its console captured.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "converter/line_reader.h"
 
 namespace glossmill::test {
 
@@ -25,6 +31,39 @@ class TempDir {
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// The lines of `text`, read by a LineReader as from a dump file; the text is
+// held in an anonymous file in memory. `bufferSize` as for LineReader.
+class LinesFrom {
+ public:
+  explicit LinesFrom(std::string_view text, size_t bufferSize = 1 << 20);
+  ~LinesFrom();
+  LinesFrom(const LinesFrom&) = delete;
+  LinesFrom& operator=(const LinesFrom&) = delete;
+  operator LineReader&() { return *reader_; }
+
+ private:
+  int fd_;
+  std::unique_ptr<LineReader> reader_;
+};
+
+// `piece` `times` times over; `length` plain bytes of body text.
+std::string Repeat(std::string_view piece, size_t times);
+inline std::string Filler(size_t length) { return std::string(length, 'x'); }
+
+// What the converter prints: "processing file 0x<id>...   done.\n" for each
+// id, the writer's two messages, and the skip message of an index line.
+inline constexpr std::string_view kDone = "   done.\n";
+inline constexpr std::string_view kWritten = "writing to file: output.txtcomplete.\n";
+std::string Processing(std::initializer_list<std::string_view> ids);
+std::string SkipMessage(std::string_view id, long long row);
+// "引数のファイル[<name>]にエラーがあります。"
+std::string BadDump(std::string_view name);
+
+// One row of the word list, with the group number 1.
+std::string Row(int number, std::string_view heading, std::string_view body,
+                std::string_view refs = "", std::string_view wordKeys = "",
+                std::string_view crossKeys = "");
 
 struct RunResult {
   int status = -1;  // exit status as the shell sees it

@@ -8,7 +8,7 @@
 
 #include "converter/body_text.h"
 #include "converter/line_reader.h"
-#include "converter/output_file.h"
+#include "converter/temp_files.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace glossmill;
@@ -29,25 +29,23 @@ std::string Slurp(const std::string& path) {
 }
 
 Result Convert(const uint8_t* data, size_t size, bool copyRuns, bool keyHeadings) {
-  const std::string& dir = fuzz::ScratchFolder();
   int fd = fuzz::MemoryFile(data, size);
   LineReader reader(fd, 64);  // small: lines often cross the buffer
-  ConverterState state;
-  state.useKeyHeadings = keyHeadings;
-  OutputFile headingFile(256), bodyFile(256);
-  if (!headingFile.Create(dir + "/titl.tmp") || !bodyFile.Create(dir + "/body.tmp")) {
-    std::abort();
-  }
+  EntryTable entries;
+  int keywordCount = 0;
+  TempFiles files(256);
+  if (!files.Create(fuzz::ScratchFolder())) std::abort();
   std::string out, err;
   Console console(&out, &err);
-  if (ConvertBody(bodyFile, headingFile, reader, state, console, {copyRuns}) != kSuccess) {
+  if (ConvertBody(files, reader, keyHeadings, entries, keywordCount, console,
+                  {copyRuns}) != kSuccess) {
     std::abort();
   }
-  headingFile.Close();
-  bodyFile.Close();
+  if (!files.Rewind()) std::abort();
   close(fd);
-  Result result{Slurp(dir + "/titl.tmp"), Slurp(dir + "/body.tmp"),
-                state.entries.count(), state.keywordCount};
+  const std::string& dir = fuzz::ScratchFolder();
+  Result result{Slurp(dir + "/titl.tmp"), Slurp(dir + "/body.tmp"), entries.count(),
+                keywordCount};
   // One line pair per entry record, and no line end inside a text.
   size_t lines = 0;
   for (char c : result.bodies) lines += c == '\n';
