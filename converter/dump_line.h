@@ -45,12 +45,12 @@ struct CodeToken {
   int32_t code;
   std::string_view digits;  // the four characters as they stood
 };
-int32_t ParseHex4(const char* digits);
 inline std::optional<CodeToken> CodeTokenAt(std::string_view text, size_t p) {
   if (p + 5 >= text.size() || text[p] != '<' || text[p + 5] != '>') {
     return std::nullopt;
   }
-  return CodeToken{ParseHex4(text.data() + p + 1), text.substr(p + 1, 4)};
+  const std::string_view digits = text.substr(p + 1, 4);
+  return CodeToken{ParseHex(digits), digits};
 }
 
 constexpr size_t kCodeTokenLength = 6;
