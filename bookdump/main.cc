@@ -126,11 +126,14 @@ int WriteDump(EpwingBook& book, const IndexEntry& area, const std::string& folde
 
   std::string error = result.error;
   bool ok = result.ok;
-  if (ok && (fsync(fd) != 0 || close(fd) != 0)) {
+  // Whole on disk before it takes the name glossmill reads.
+  if (ok && fsync(fd) != 0) {
     ok = false;
     error = "cannot write " + temporary + ": " + std::strerror(errno);
-  } else if (!ok) {
-    close(fd);
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = "cannot write " + temporary + ": " + std::strerror(errno);
   }
   if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
     ok = false;
