@@ -1,6 +1,7 @@
-// Everything one converter run builds and shares between its readers: the
-// entry table, the key table, the heading lists with the cursors that walk
-// them, and the two run-wide flags. It lives for the whole run.
+// Everything one converter run builds: the entry table, the key table, the
+// heading lists with the cursors that walk them, and the two run-wide flags.
+// It lives for the whole run; the driver hands each reader the parts it
+// reads and fills.
 #pragma once
 
 #include <cstddef>

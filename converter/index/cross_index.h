@@ -5,20 +5,27 @@
 // stand one after another in the heading dump 0x0A.
 #pragma once
 
+#include <cstddef>
+
 #include "converter/console.h"
-#include "converter/converter_state.h"
 #include "converter/exit_status.h"
+#include "converter/index/index_tables.h"
 #include "converter/line_reader.h"
 
 namespace glossmill {
 
-// Reads the rest of a cross index dump (its first line already consumed),
-// adds keys to `crossKeys` and headings to `headings` of the head entries,
-// then releases the 0x0A heading list. Returns kSuccess; kBadIndexPosition
-// for a position that does not parse or a two-byte character inside a single
-// line's bracket; kNoTabAfterKey when that bracket is not followed by a TAB;
+// Reads the rest of a cross index dump (its first line already consumed).
+// Each key goes to the `crossKeys` of the head entry its text position lies
+// in, and the heading found for it in the 0x0A list `tables.headings` to
+// the same record's `headings`: single lines look theirs up from
+// `singleCursor`, member lines from `memberCursor`. Then the heading list is
+// released. Returns kSuccess; kBadIndexPosition for a position that does
+// not parse or a two-byte character inside a single line's bracket;
+// kNoTabAfterKey when that bracket is not followed by a TAB;
 // kGroupWithoutBracket for a group line without '['. Throws std::bad_alloc
 // when memory runs out.
-ExitStatus ReadCrossIndex(LineReader& dump, ConverterState& state, Console& console);
+ExitStatus ReadCrossIndex(LineReader& dump, IndexTables tables,
+                          size_t& singleCursor, size_t& memberCursor,
+                          Console& console);
 
 }  // namespace glossmill

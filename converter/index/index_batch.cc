@@ -24,7 +24,27 @@ IndexItem& IndexBatch::AddKey(IndexItem::Kind kind, long long row,
   return item;
 }
 
-void IndexBatch::Resolve(ConverterState& state, const HeadingList& headings,
+bool IndexBatch::AddEntryLine(long long row, const EntryLine& line,
+                              std::string_view key) {
+  switch (line.verdict) {
+    case EntryLine::Verdict::kRead: {
+      IndexItem& item = AddKey(IndexItem::Kind::kKey, row, key);
+      item.text = line.text;
+      item.heading = line.heading;
+      return true;
+    }
+    case EntryLine::Verdict::kMalformed:
+      Add(IndexItem::Kind::kSkipped, row);
+      return true;
+    case EntryLine::Verdict::kFailed:
+      Add(IndexItem::Kind::kFailed, row).status = line.failure;
+      return false;
+  }
+  return false;
+}
+
+void IndexBatch::Resolve(const EntryTable& entries, const KeyTable& keys,
+                         const HeadingList& headings,
                          std::string KeyRecord::*keyList) {
   auto hasKey = [](const IndexItem& item) {
     return item.kind == IndexItem::Kind::kKey || item.kind == IndexItem::Kind::kMember;
@@ -32,10 +52,10 @@ void IndexBatch::Resolve(ConverterState& state, const HeadingList& headings,
   // Each loop below makes one step for every item; an item's next step
   // needs the memory its previous step pointed to, which by then has come.
   for (IndexItem& item : items_) {
-    if (hasKey(item)) item.head = state.entries.FindEntryByPosition(item.text);
+    if (hasKey(item)) item.head = entries.FindEntryByPosition(item.text);
   }
   for (IndexItem& item : items_) {
-    if (hasKey(item)) item.head = HeadNumberOf(state.entries, item.head);
+    if (hasKey(item)) item.head = HeadNumberOf(entries, item.head);
   }
 
   // Only touched from here on: the key records' lists and the headings that
@@ -43,7 +63,7 @@ void IndexBatch::Resolve(ConverterState& state, const HeadingList& headings,
   const size_t n = items_.size();
   records_.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    if (hasKey(items_[i])) records_[i] = state.keys.Find(items_[i].head);
+    if (hasKey(items_[i])) records_[i] = keys.Find(items_[i].head);
   }
   bytes_.assign(3 * n, nullptr);  // key list, headings list, heading text
   for (size_t i = 0; i < n; ++i) {

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "converter/console.h"
-#include "converter/converter_state.h"
+#include "converter/entry_table.h"
 #include "converter/exit_status.h"
+#include "converter/index/heading_list.h"
 #include "converter/index/index_line.h"
+#include "converter/index/key_table.h"
 
 namespace glossmill {
 
@@ -49,13 +51,17 @@ class IndexBatch {
   IndexItem& Add(IndexItem::Kind kind, long long row);
   // A key item; returns it for its positions to be filled in.
   IndexItem& AddKey(IndexItem::Kind kind, long long row, std::string_view key);
+  // The item an entry line comes to (a key, a skipped line or the failure
+  // that ends the reader), with the key read from it. False when the line
+  // ends the reader.
+  bool AddEntryLine(long long row, const EntryLine& line, std::string_view key);
 
-  // Finds the head entry of every key and member item, and touches their
-  // key records' `keyList` and `headings` and the headings they point to in
-  // `headings` (which may be empty), so that applying them finds everything
-  // at hand.
-  void Resolve(ConverterState& state, const HeadingList& headings,
-               std::string KeyRecord::*keyList);
+  // Finds the head entry of every key and member item in `entries`, and
+  // touches their key records' `keyList` and `headings` and the headings
+  // they point to in `headings` (which may be empty), so that applying them
+  // finds everything at hand.
+  void Resolve(const EntryTable& entries, const KeyTable& keys,
+               const HeadingList& headings, std::string KeyRecord::*keyList);
 
   // Applies the items in dump order: prints the skip message of a skipped
   // line, stops at a failed line with its status, and hands every key and
@@ -63,8 +69,8 @@ class IndexBatch {
   // the key record of its head entry. Returns kSuccess or the failed line's
   // status.
   template <typename Apply>
-  ExitStatus ApplyInOrder(ConverterState& state, Console& console, int id,
-                   const Apply& apply) const {
+  ExitStatus ApplyInOrder(KeyTable& keys, Console& console, int id,
+                          const Apply& apply) const {
     for (const IndexItem& item : items_) {
       switch (item.kind) {
         case IndexItem::Kind::kSkipped:
@@ -75,7 +81,7 @@ class IndexBatch {
         case IndexItem::Kind::kKey:
         case IndexItem::Kind::kMember:
           if (item.head < 1) continue;  // before the first entry: no entry
-          apply(item, key(item), state.keys.KeyRecordFor(item.head));
+          apply(item, key(item), keys.KeyRecordFor(item.head));
       }
     }
     return kSuccess;

@@ -1,7 +1,6 @@
 #include "converter/index/index_line.h"
 
 #include "converter/console.h"
-#include "converter/dump_line.h"
 
 namespace glossmill {
 
@@ -23,8 +22,7 @@ bool IsBlockOrEmptyLine(std::string_view line) {
   return line.empty() || line.starts_with("block#=");
 }
 
-KeyWalk ReadKeyAndBracket(std::string_view line, std::string& key,
-                          size_t& afterTab) {
+size_t ReadKey(std::string_view line, std::string& key) {
   key.clear();
   size_t p = 0;
   const size_t n = line.size();
@@ -34,6 +32,13 @@ KeyWalk ReadKeyAndBracket(std::string_view line, std::string& key,
     key.append(line.substr(p, width));
     p += width;
   }
+  return p;
+}
+
+KeyWalk ReadKeyAndBracket(std::string_view line, std::string& key,
+                          size_t& afterTab) {
+  size_t p = ReadKey(line, key);
+  const size_t n = line.size();
   if (p == n) return KeyWalk::kNoTab;
   for (++p; p < n; ++p) {
     unsigned char c = static_cast<unsigned char>(line[p]);
@@ -47,6 +52,33 @@ KeyWalk ReadKeyAndBracket(std::string_view line, std::string& key,
     }
   }
   return KeyWalk::kNoTab;
+}
+
+EntryLine ReadEntryLine(std::string_view line, std::string& key) {
+  EntryLine entry;
+  size_t afterTab = 0;
+  switch (ReadKeyAndBracket(line, key, afterTab)) {
+    case KeyWalk::kTab:
+      break;
+    case KeyWalk::kMalformed:
+      entry.verdict = EntryLine::Verdict::kMalformed;
+      return entry;
+    case KeyWalk::kLeadInBracket:
+      entry.verdict = EntryLine::Verdict::kFailed;
+      entry.failure = kBadIndexPosition;
+      return entry;
+    case KeyWalk::kNoTab:
+      entry.verdict = EntryLine::Verdict::kFailed;
+      entry.failure = kNoTabAfterKey;
+      return entry;
+  }
+  std::string_view rest = line.substr(afterTab);
+  if (ParseDumpPosition(rest, entry.text) != 0 ||
+      ParseDumpPosition(rest, entry.heading) != 0) {
+    entry.verdict = EntryLine::Verdict::kFailed;
+    entry.failure = kBadIndexPosition;
+  }
+  return entry;
 }
 
 void PrintSkipMessage(Console& console, int id, long long row) {

@@ -9,7 +9,11 @@
 using namespace glossmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int status = fuzz::ReadIndexInput(data, size, ReadCrossIndex);
+  int status = fuzz::ReadIndexInput(
+      data, size, [&](LineReader& reader, ConverterState& state, Console& console) {
+        return ReadCrossIndex(reader, {state.entries, state.keys, state.headingLists.list0A},
+                              state.singleCursor, state.memberCursor, console);
+      });
   if (status != kSuccess && status != kBadIndexPosition && status != kNoTabAfterKey &&
       status != kGroupWithoutBracket) {
     std::abort();

@@ -3,30 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "tests/converter/index/index_test_support.h"
+#include "tests/converter/test_support.h"
 
 namespace glossmill {
 namespace {
 
-struct CrossIndexRun {
-  ConverterState state;
-  test::IndexRun run;
-};
+using test::IndexRun;
 
-void Read(CrossIndexRun& r, const std::string& lines) {
-  r.run = test::ReadIndex(lines, [&](LineReader& reader, Console& console) {
-    return ReadCrossIndex(reader, r.state, console);
-  });
+// Reads `lines` (the dump without its first line) as the cross index dump.
+void Read(IndexRun& r, const std::string& lines) {
+  std::string err;
+  Console console(&r.out, &err);
+  r.status = ReadCrossIndex(test::LinesFrom(lines), r.tables(), r.cursors[0], r.cursors[1],
+                            console);
 }
 
-std::string Keys(const ConverterState& state, int head) {
-  const KeyRecord* record = state.keys.Find(head);
-  return record ? record->crossKeys + "|" + record->headings : "-";
-}
+std::string Keys(const IndexRun& r, int head) { return r.Keys(head, &KeyRecord::crossKeys); }
 
 TEST(ReadCrossIndexTest, GroupsMembersAndSingles) {
-  CrossIndexRun r;
-  test::AddEntries(r.state, 6);
-  test::AddHeadings(r.state.headingLists.list0A, 8);
+  IndexRun r;
+  test::AddEntries(r.entries, 6);
+  test::AddHeadings(r.headings, 8);
   Read(r,
        "C0:[10:0]\n"  // before any page header
        "block#=1\n"
@@ -47,37 +44,50 @@ TEST(ReadCrossIndexTest, GroupsMembersAndSingles) {
        "81:odd[0C][20:0]\n"
        "ID=00\n"
        "C0:[10:0]\n");
-  ASSERT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.run.out, "");
-  EXPECT_EQ(Keys(r.state, 1), "\x82\xcd\x82\xc8|h1;h4");
-  EXPECT_EQ(Keys(r.state, 2), "\x82\xcd\x82\xc8|h2");
-  EXPECT_EQ(Keys(r.state, 3), "\x82\xcd\x82\xc8|h3");
-  EXPECT_EQ(Keys(r.state, 4), "single|h6");
-  EXPECT_EQ(Keys(r.state, 5), "single|h6");
-  EXPECT_EQ(Keys(r.state, 6), "last|h7");
-  EXPECT_TRUE(r.state.headingLists.list0A.empty());  // released
+  ASSERT_EQ(r.status, kSuccess);
+  EXPECT_EQ(r.out, "");
+  struct Expectation {
+    const char* rule;
+    int head;
+    std::string keys;  // crossKeys|headings
+  } expectations[] = {
+      {"the first member gets the group's heading (the group line's last bracket); "
+       "a member for the same entry again adds its own heading but not the key",
+       1, "\x82\xcd\x82\xc8|h1;h4"},
+      {"the second member gets the heading right after the group's", 2,
+       "\x82\xcd\x82\xc8|h2"},
+      {"the third member the one after that, whatever stands behind its position", 3,
+       "\x82\xcd\x82\xc8|h3"},
+      {"a single line adds its key and the heading at its heading position", 4,
+       "single|h6"},
+      {"a member behind a single line takes the single line's key and heading", 5,
+       "single|h6"},
+      {"a member past the end of the heading list gets the key alone; lines opened "
+       "by C1: or 81:, and all lines of a non-leaf page, add nothing",
+       6, "last|h7"},
+  };
+  for (const Expectation& e : expectations) EXPECT_EQ(Keys(r, e.head), e.keys) << e.rule;
+  EXPECT_TRUE(r.headings.empty()) << "the heading list is released at the end";
 }
 
 TEST(ReadCrossIndexTest, MembersWithoutAGroupAddNothing) {
-  CrossIndexRun r;
-  test::AddEntries(r.state, 2);
+  IndexRun r;
+  test::AddEntries(r.entries, 2);
   Read(r, "ID=80\nC0:[10:0]\nC0:[11:0]\n");
-  ASSERT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.state.keys.Find(1), nullptr);
-  EXPECT_EQ(r.state.keys.Find(2), nullptr);
+  ASSERT_EQ(r.status, kSuccess);
+  EXPECT_EQ(Keys(r, 1), "-");
+  EXPECT_EQ(Keys(r, 2), "-");
 }
 
 TEST(ReadCrossIndexTest, MalformedSingleLeavesItsKeyForMembers) {
-  CrossIndexRun r;
-  test::AddEntries(r.state, 2);
-  test::AddHeadings(r.state.headingLists.list0A, 2);
+  IndexRun r;
+  test::AddEntries(r.entries, 2);
+  test::AddHeadings(r.headings, 2);
   Read(r, "ID=90\n00:abc[0C]x[10:0][20:0]\nC0:[11:0]\n");
-  ASSERT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.run.out,
-            "\nid 81 row 3: unexpected text format. \x82\xb1\x82\xcc\x8d\x73"
-            "\x82\xcd\x73\x6b\x69\x70\x82\xb5\x82\xdc\x82\xb7\x81\x42\n");
-  EXPECT_EQ(r.state.keys.Find(1), nullptr);
-  EXPECT_EQ(Keys(r.state, 2), "abc|");  // heading position 0:0 is not listed
+  ASSERT_EQ(r.status, kSuccess);
+  EXPECT_EQ(r.out, test::SkipMessage("81", 3));
+  EXPECT_EQ(Keys(r, 1), "-");
+  EXPECT_EQ(Keys(r, 2), "abc|");  // heading position 0:0 is not listed
 }
 
 // Lines that begin "ID=" on a leaf page, each followed by a single "key".
@@ -101,37 +111,38 @@ TEST(ReadCrossIndexTest, OnlyTwoHexDigitsMakeAPageHeader) {
       {"ID= 00", "key|"},
   };
   for (const Case& c : cases) {
-    CrossIndexRun r;
-    test::AddEntries(r.state, 1);
+    IndexRun r;
+    test::AddEntries(r.entries, 1);
     Read(r, "ID=80\n" + c.line + "\n00:key[0C]\t[10:0][20:0]\n");
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(r.run.status, 0);
-    EXPECT_EQ(r.run.out, "");
-    EXPECT_EQ(Keys(r.state, 1), c.keys);
+    EXPECT_EQ(r.status, kSuccess);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Keys(r, 1), c.keys);
   }
 }
 
 TEST(ReadCrossIndexTest, FailuresEndTheReader) {
   struct Case {
     std::string line;
-    int status;
+    ExitStatus status;
   } cases[] = {
-      {"80:no bracket", 134},
-      {"80:\x81", 134},
-      {"80:key[0C][20 0]", 9},
-      {"C0:[100]", 9},
-      {"C0:10:0", 9},
-      {"00:key[0\x82\xa0]\t[10:0][20:0]", 9},
-      {"00:key[0C]\t[10:0]", 9},
-      {"00:key[0C]\t[10]", 9},
-      {"00:key", 11},
-      {"00:key[0C", 11},
+      {"80:no bracket", kGroupWithoutBracket},
+      {"80:\x81", kGroupWithoutBracket},
+      {"80:key[0C][20 0]", kBadIndexPosition},
+      {"C0:[100]", kBadIndexPosition},
+      {"C0:10:0", kBadIndexPosition},
+      {"00:key[0\x82\xa0]\t[10:0][20:0]", kBadIndexPosition},
+      {"00:key[0C]\t[10:0]", kBadIndexPosition},
+      {"00:key[0C]\t[10]", kBadIndexPosition},
+      {"00:key", kNoTabAfterKey},
+      {"00:key[0C", kNoTabAfterKey},
   };
   for (const Case& c : cases) {
-    CrossIndexRun r;
-    test::AddEntries(r.state, 1);
-    Read(r, "ID=80\n80:g[0C][20:0]\n" + c.line + "\n");
-    EXPECT_EQ(r.run.status, c.status) << c.line;
+    IndexRun r;
+    test::AddEntries(r.entries, 1);
+    Read(r, "ID=80\n80:g[0C][20:0]\n" + c.line + "\nC0:[10:0]\n");
+    EXPECT_EQ(r.status, c.status) << c.line;
+    EXPECT_EQ(Keys(r, 1), "-") << c.line << ": the line after the failure is not read";
   }
 }
 

@@ -1,46 +1,42 @@
-// A converter state with entries and headings, and a way to feed it an
-// index dump given as text.
+// The tables an index reader works on, filled by the tests, and what the
+// reader made of an index dump given as text.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <string>
 
-#include "converter/console.h"
-#include "converter/converter_state.h"
-#include "converter/line_reader.h"
-#include "tests/converter/test_support.h"
+#include "converter/entry_table.h"
+#include "converter/exit_status.h"
+#include "converter/index/heading_list.h"
+#include "converter/index/index_tables.h"
+#include "converter/index/key_table.h"
 
 namespace glossmill::test {
 
 struct IndexRun {
-  int status = -1;
-  std::string out;
-};
+  EntryTable entries;
+  KeyTable keys;
+  HeadingList headings;  // the list of the partner heading dump
+  size_t cursors[2] = {0, 0};
+  ExitStatus status = kSuccess;
+  std::string out;  // what the reader printed
 
-// Writes `lines` (the dump without its first line) to a file and runs
-// `reader` over it.
-inline IndexRun ReadIndex(
-    const std::string& lines,
-    const std::function<int(LineReader&, Console&)>& reader) {
-  TempDir dir;
-  WriteFile(dir / "index.txt", lines);
-  InputFile input;
-  input.Open(dir / "index.txt");
-  LineReader lineReader(input.fd());
-  IndexRun run;
-  std::string err;
-  Console console(&run.out, &err);
-  run.status = reader(lineReader, console);
-  return run;
-}
+  IndexTables tables() { return {entries, keys, headings}; }
+
+  // "<list>|<headings>" of the key record of head entry `head`, "-" when
+  // the entry has none.
+  std::string Keys(int head, std::string KeyRecord::*list) const {
+    const KeyRecord* record = keys.Find(head);
+    return record ? record->*list + "|" + record->headings : "-";
+  }
+};
 
 // Entries 1..n at body positions (0x10 + i, 0): entry i + 1 begins in block
 // 0x10 + i. Entry 3 is a continuation of entry 2 when `withCut` is set.
-inline void AddEntries(ConverterState& state, int n, bool withCut = false) {
+inline void AddEntries(EntryTable& entries, int n, bool withCut = false) {
   for (int i = 0; i < n; ++i) {
-    state.entries.AddEntry(withCut && i == 2 ? EntryKind::kContinuation
-                                             : EntryKind::kHead,
-                           {0x10 + i, 0});
+    entries.AddEntry(withCut && i == 2 ? EntryKind::kContinuation : EntryKind::kHead,
+                     {0x10 + i, 0});
   }
 }
 

@@ -3,32 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "tests/converter/index/index_test_support.h"
+#include "tests/converter/test_support.h"
 
 namespace glossmill {
 namespace {
 
-using test::ReadIndex;
+using test::IndexRun;
 
-struct WordIndexRun {
-  ConverterState state;
-  test::IndexRun run;
-};
-
-void Read(WordIndexRun& r, const std::string& lines, int id = 0x90) {
-  r.run = ReadIndex(lines, [&](LineReader& reader, Console& console) {
-    return ReadWordIndex(reader, id, r.state, console);
-  });
+// Reads `lines` (the dump without its first line) as word index dump `id`.
+void Read(IndexRun& r, const std::string& lines, int id = 0x90) {
+  std::string err;
+  Console console(&r.out, &err);
+  r.status = ReadWordIndex(test::LinesFrom(lines), id, r.tables(), r.cursors[0], console);
 }
 
-std::string Keys(const ConverterState& state, int head) {
-  const KeyRecord* record = state.keys.Find(head);
-  return record ? record->wordKeys + "|" + record->headings : "-";
-}
+std::string Keys(const IndexRun& r, int head) { return r.Keys(head, &KeyRecord::wordKeys); }
 
 TEST(ReadWordIndexTest, LeafGroupAndOtherPages) {
-  WordIndexRun r;
-  test::AddEntries(r.state, 5, /*withCut=*/true);
-  test::AddHeadings(r.state.headingLists.list04, 6);
+  IndexRun r;
+  test::AddEntries(r.entries, 5, /*withCut=*/true);
+  test::AddHeadings(r.headings, 6);
   Read(r,
        "\x82\xb3[00]\t[10:0][20:0]\n"            // before any page header
        "block#=00000123\n"
@@ -48,54 +42,64 @@ TEST(ReadWordIndexTest, LeafGroupAndOtherPages) {
        "00:single[0C]\t[0F:0][20:00]\n"          // before the first entry
        "ID=8F\n"                                  // leaves the state alone
        "00:x[0C]\t[13:0][20:00]\n");
-  ASSERT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.run.out, "");
-  EXPECT_EQ(Keys(r.state, 1), "\x82\xb3\x82\xad\x82\xe7|h4");
-  EXPECT_EQ(Keys(r.state, 2), "sakura;\x81\x5b;same|h1;h2;h3");
-  EXPECT_EQ(r.state.keys.Find(3), nullptr);
-  EXPECT_EQ(Keys(r.state, 4), "miss;x|h0");  // still a group page
-  EXPECT_EQ(Keys(r.state, 5), "member|h5");
-  EXPECT_TRUE(r.state.headingLists.list04.empty());  // released
+  ASSERT_EQ(r.status, kSuccess);
+  EXPECT_EQ(r.out, "");
+  struct Expectation {
+    const char* rule;
+    int head;
+    std::string keys;  // wordKeys|headings
+  } expectations[] = {
+      {"a leaf page line adds its key and the heading at its heading position; "
+       "lines before the first page header add nothing",
+       1, "\x82\xb3\x82\xad\x82\xe7|h4"},
+      {"keys and headings stand once each, in the order met; a trail byte 0x5B is "
+       "no '['; a continuation's keys go to its head entry",
+       2, "sakura;\x81\x5b;same|h1;h2;h3"},
+      {"a continuation entry has no key record of its own", 3, "-"},
+      {"a heading position with no heading adds the key alone; a header such as 8F "
+       "leaves the group page as it was",
+       4, "miss;x|h0"},
+      {"a group page reads 00: and C0: lines and passes over 80: lines; a non-leaf "
+       "page's lines and a position before the first entry add nothing",
+       5, "member|h5"},
+  };
+  for (const Expectation& e : expectations) EXPECT_EQ(Keys(r, e.head), e.keys) << e.rule;
+  EXPECT_TRUE(r.headings.empty()) << "the heading list is released at the end";
 }
 
 TEST(ReadWordIndexTest, MalformedLinesAreReportedAndSkipped) {
-  WordIndexRun r;
-  test::AddEntries(r.state, 2);
+  IndexRun r;
+  test::AddEntries(r.entries, 2);
   Read(r,
        "ID=A0\n"
        "bad[0C]x[10:0][20:0]\n"
        "good[0C]\t[11:0][20:0]\n"
        "bad[0C]\n",
        0x91);
-  ASSERT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.run.out,
-            "\nid 91 row 3: unexpected text format. \x82\xb1\x82\xcc\x8d\x73"
-            "\x82\xcd\x73\x6b\x69\x70\x82\xb5\x82\xdc\x82\xb7\x81\x42\n"
-            "\nid 91 row 5: unexpected text format. \x82\xb1\x82\xcc\x8d\x73"
-            "\x82\xcd\x73\x6b\x69\x70\x82\xb5\x82\xdc\x82\xb7\x81\x42\n");
-  EXPECT_EQ(Keys(r.state, 2), "good|");  // no 0x05 list: no heading
+  ASSERT_EQ(r.status, kSuccess);
+  EXPECT_EQ(r.out, test::SkipMessage("91", 3) + test::SkipMessage("91", 5));
+  EXPECT_EQ(Keys(r, 2), "good|");  // an empty heading list: no heading
 }
 
 TEST(ReadWordIndexTest, FailuresEndTheReader) {
   struct Case {
     std::string line;
-    int status;
+    ExitStatus status;
   } cases[] = {
-      {"no bracket at all", 11},
-      {"open[0C\t", 11},
-      {"lead[0\x82\x60]\t[10:0][20:0]", 9},
-      {"key[0C]\t[100][20:0]", 9},
-      {"key[0C]\t[10:0]", 9},
-      {"key[0C]\t[10:0] [20:0]", 9},
-      {"key\x82", 11},
+      {"no bracket at all", kNoTabAfterKey},
+      {"open[0C\t", kNoTabAfterKey},
+      {"lead[0\x82\x60]\t[10:0][20:0]", kBadIndexPosition},
+      {"key[0C]\t[100][20:0]", kBadIndexPosition},
+      {"key[0C]\t[10:0]", kBadIndexPosition},
+      {"key[0C]\t[10:0] [20:0]", kBadIndexPosition},
+      {"key\x82", kNoTabAfterKey},
   };
   for (const Case& c : cases) {
-    WordIndexRun r;
-    test::AddEntries(r.state, 1);
+    IndexRun r;
+    test::AddEntries(r.entries, 1);
     Read(r, "ID=80\n" + c.line + "\nlater[0C]\t[10:0][20:0]\n");
-    EXPECT_EQ(r.run.status, c.status) << c.line;
-    const KeyRecord* record = r.state.keys.Find(1);
-    EXPECT_TRUE(record == nullptr || record->wordKeys.find("later") == std::string::npos);
+    EXPECT_EQ(r.status, c.status) << c.line;
+    EXPECT_EQ(Keys(r, 1), "-") << c.line << ": the line after the failure is not read";
   }
 }
 
@@ -105,45 +109,45 @@ TEST(ReadWordIndexTest, FailuresEndTheReader) {
 TEST(ReadWordIndexTest, OnlyTwoHexDigitsMakeAPageHeader) {
   struct Case {
     std::string line;
-    int status;
+    ExitStatus status;
     std::string keys;  // of entry 1 afterwards
   } cases[] = {
-      {"ID=00", 0, "-"},
-      {"ID=00 trailing text", 0, "-"},
-      {"ID=00\r\r", 0, "-"},        // one carriage return is left in the line
-      {"ID=81", 0, "key|"},        // not a page kind: the leaf page goes on
-      {"ID=c0", 0, "key|"},
-      {"ID=8", 11, "-"},
-      {"ID=", 11, "-"},
-      {"ID=8x", 11, "-"},
-      {"ID=G1", 11, "-"},
-      {"ID= 80", 11, "-"},
-      {"ID=\x82\xa0", 11, "-"},
-      {"ID=8[0C]\t[10:0][20:0]", 0, "ID=8;key|"},
+      {"ID=00", kSuccess, "-"},
+      {"ID=00 trailing text", kSuccess, "-"},
+      {"ID=00\r\r", kSuccess, "-"},        // one carriage return is left in the line
+      {"ID=81", kSuccess, "key|"},        // not a page kind: the leaf page goes on
+      {"ID=c0", kSuccess, "key|"},
+      {"ID=8", kNoTabAfterKey, "-"},
+      {"ID=", kNoTabAfterKey, "-"},
+      {"ID=8x", kNoTabAfterKey, "-"},
+      {"ID=G1", kNoTabAfterKey, "-"},
+      {"ID= 80", kNoTabAfterKey, "-"},
+      {"ID=\x82\xa0", kNoTabAfterKey, "-"},
+      {"ID=8[0C]\t[10:0][20:0]", kSuccess, "ID=8;key|"},
   };
   // A plain leaf page, and a group page where the entry line has its prefix.
   const std::pair<std::string, std::string> pages[] = {{"ID=80", ""},
                                                        {"ID=90", "00:"}};
   for (const Case& c : cases) {
     for (const auto& [page, prefix] : pages) {
-      WordIndexRun r;
-      test::AddEntries(r.state, 1);
+      IndexRun r;
+      test::AddEntries(r.entries, 1);
       Read(r, page + "\n" + c.line + "\n" + prefix + "key[0C]\t[10:0][20:0]\n");
       SCOPED_TRACE(page + " then " + c.line);
-      EXPECT_EQ(r.run.status, c.status);
-      EXPECT_EQ(r.run.out, "");
-      EXPECT_EQ(Keys(r.state, 1), c.keys);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(Keys(r, 1), c.keys);
     }
   }
 }
 
 TEST(ReadWordIndexTest, LongKeysAreKeptWhole) {
-  WordIndexRun r;
-  test::AddEntries(r.state, 1);
+  IndexRun r;
+  test::AddEntries(r.entries, 1);
   const std::string key(5000, 'k');
   Read(r, "ID=80\n" + key + "[0C]\t[10:0][20:0]\n");
-  ASSERT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.state.keys.Find(1)->wordKeys, key);
+  ASSERT_EQ(r.status, kSuccess);
+  EXPECT_EQ(r.keys.Find(1)->wordKeys, key);
 }
 
 }  // namespace
