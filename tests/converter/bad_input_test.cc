@@ -16,27 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::string kDone = "   done.\n";
-const std::string kWritten = "writing to file: output.txtcomplete.\n";
-const std::string kSkip =
-    ": unexpected text format. "s + std::string(kSkipThisLine.cp932) + "\n";
-
-std::string Processing(std::initializer_list<const char*> ids) {
-  std::string text;
-  for (const char* id : ids) text += "processing file 0x"s + id + "..." + kDone;
-  return text;
-}
-
-std::string BadDump(const std::string& name) {
-  return std::string(kBadDumpBefore.cp932) + name + std::string(kBadDumpAfter.cp932);
-}
-
-std::string Row(int number, const std::string& heading, const std::string& body,
-                const std::string& refs = "", const std::string& wordKeys = "",
-                const std::string& crossKeys = "") {
-  return std::to_string(number) + "\t" + heading + "\t\t" + wordKeys + "\t" +
-         crossKeys + "\t" + body + "\t" + refs + "\t\t\t1\r\n";
-}
+using test::BadDump;
+using test::Filler;
+using test::kDone;
+using test::kWritten;
+using test::Processing;
+using test::Repeat;
+using test::Row;
 
 const std::string kBody = "[ID=00:]\r\n[1:0]<1F41><0100>A<1F61>a\r\n";
 const std::string kFolder = "<folder>";  // stands for a folder, not a file
@@ -51,21 +37,11 @@ struct BadInput {
   std::optional<std::string> output;  // nullopt: no output.txt at all
 };
 
+// A 150,000-byte body: 37 rows of 3991 bytes and one of the rest.
 std::string LongBodyRows() {
   std::string rows;
-  int number = 1;
-  for (size_t left = 150000; left > 0; ++number) {
-    size_t piece = std::min<size_t>(left, 3991);
-    rows += std::to_string(number) + "\tA\t\t\t\t" + std::string(piece, 'x') + "\t\t\t\t1\r\n";
-    left -= piece;
-  }
-  return rows;
-}
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
+  for (int number = 1; number <= 37; ++number) rows += Row(number, "A", Filler(3991));
+  return rows + Row(38, "A", Filler(2333));
 }
 
 std::vector<BadInput> Rows() {
@@ -92,7 +68,7 @@ std::vector<BadInput> Rows() {
        {{"00.txt", "[ID=00:]\n[1:0]<1F41><0100>A\x82\n[2:0]b\x82"}}, {"00.txt"}, 0,
        Processing({"00"}) + kWritten, "", Row(1, "A", "b")},
       {"a line over 99,999 bytes",
-       {{"00.txt", "[ID=00:]\n[1:0]<1F41><0100>A<1F61>" + std::string(150000, 'x')}},
+       {{"00.txt", "[ID=00:]\n[1:0]<1F41><0100>A<1F61>" + Filler(150000)}},
        {"00.txt"}, 0, Processing({"00"}) + kWritten, "", LongBodyRows()},
       {"a body line of nothing but code tokens",
        {{"00.txt", "[ID=00:]\n[1:0]<1F41><0100><1F61><1F0A><1F09><0002><1F14><1F02>\n"}},
@@ -109,7 +85,8 @@ std::vector<BadInput> Rows() {
       {"an index line whose bracket is closed without a TAB",
        {{"00.txt", kBody}, {"90.txt", "[ID=90:]\nID=80\nkey[0C] [1:0][20:0]\nok[0C]\t[1:0][20:0]\n"}},
        {"00.txt", "90.txt"}, 0,
-       Processing({"00"}) + "processing file 0x90...\nid 90 row 3" + kSkip + kDone + kWritten,
+       Processing({"00"}) + "processing file 0x90..." + test::SkipMessage("90", 3) + kDone +
+           kWritten,
        "", Row(1, "A", "a", "", "ok")},
       {"an index line without a TAB",
        {{"00.txt", kBody}, {"90.txt", "[ID=90:]\nID=80\nkey[0C\n"}}, {"00.txt", "90.txt"},

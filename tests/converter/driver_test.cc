@@ -13,18 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FileExists;
+using test::kWritten;
+using test::Processing;
 using test::ReadFile;
+using test::Row;
 using test::RunGlossmill;
 using test::TempDir;
 using test::WriteFile;
 
 const std::string kBody = "[ID=00:00000001]\r\n[1:0]<1F41><0100>A<1F61>a\r\n";
-const std::string kDone = "   done.\n";
-const std::string kWritten = "writing to file: output.txtcomplete.\n";
-
-std::string Processing(const char* id) {
-  return std::string("processing file 0x") + id + "..." + kDone;
-}
 
 TEST(FirstLineIdTest, Cases) {
   struct Case {
@@ -89,10 +86,12 @@ TEST(RunTest, OrderPairingAndUnreadIds) {
   auto r = RunGlossmill(dir.path(), "glossmill",
                         {"91.txt", "05.txt", "01.txt", "04.txt", "00.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Processing("00") + Processing("05") + Processing("91") + kWritten);
+  EXPECT_EQ(r.out, Processing({"00", "05", "91"}) + kWritten)
+      << "dumps are read in the order of their ids; 04 without 90 and the id 01 "
+         "are read by nobody and named nowhere";
   EXPECT_EQ(r.err, "unable to open header file: header.dat");
-  // With a complete pair the heading column comes from the index.
-  EXPECT_EQ(ReadFile(dir / "output.txt"), "1\t\x82\xa0\t\tkey\t\ta\t\t\t\t1\r\n");
+  EXPECT_EQ(ReadFile(dir / "output.txt"), Row(1, "\x82\xa0", "a", "", "key"))
+      << "with a complete pair the heading column comes from the index";
   EXPECT_FALSE(FileExists(dir / "titl.tmp"));
   EXPECT_FALSE(FileExists(dir / "body.tmp"));
 }
@@ -103,8 +102,8 @@ TEST(RunTest, IndexWithoutItsHeadingDumpKeepsBodyHeadings) {
   WriteFile(dir / "90.txt", "[ID=90:]\nID=80\nkey[00]\t[1:0][20:0]\n");
   auto r = RunGlossmill(dir.path(), "glossmill", {"90.txt", "00.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Processing("00") + Processing("90") + kWritten);
-  EXPECT_EQ(ReadFile(dir / "output.txt"), "1\tA\t\tkey\t\ta\t\t\t\t1\r\n");
+  EXPECT_EQ(r.out, Processing({"00", "90"}) + kWritten);
+  EXPECT_EQ(ReadFile(dir / "output.txt"), Row(1, "A", "a", "", "key"));
 }
 
 TEST(RunTest, BodyWithoutKeywordStopsWith110) {
@@ -124,7 +123,7 @@ TEST(RunTest, IndexFailureEndsTheRunWithItsStatus) {
   WriteFile(dir / "81.txt", "[ID=81:]\nID=80\n80:no bracket\n");
   auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt", "81.txt"});
   EXPECT_EQ(r.status, 134);
-  EXPECT_EQ(r.out, Processing("00") + "processing file 0x81...");
+  EXPECT_EQ(r.out, Processing({"00"}) + "processing file 0x81...");
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(FileExists(dir / "body.tmp"));
 }
@@ -137,9 +136,8 @@ TEST(RunTest, TwoBodyDumpsContinueTheNumbering) {
   WriteFile(dir / "00c.txt", "[ID=00:]\n[1:0]no keyword\n");
   auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt", "00b.txt", "00c.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Processing("00") + Processing("00") + Processing("00") + kWritten);
-  EXPECT_EQ(ReadFile(dir / "output.txt"),
-            "1\tA\t\t\t\ta\t\t\t\t1\r\n2\tB\t\t\t\tb\t\t\t\t1\r\n");
+  EXPECT_EQ(r.out, Processing({"00", "00", "00"}) + kWritten);
+  EXPECT_EQ(ReadFile(dir / "output.txt"), Row(1, "A", "a") + Row(2, "B", "b"));
 }
 
 TEST(RunTest, PathsWithBlanksAndJapaneseNames) {
@@ -151,7 +149,7 @@ TEST(RunTest, PathsWithBlanksAndJapaneseNames) {
   auto r = RunGlossmill(dir.path(), dir / "g m/glossmill", {dir / name});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ReadFile(dir / "output.txt"), "head\r\n1\tA\t\t\t\ta\t\t\t\t1\r\n");
+  EXPECT_EQ(ReadFile(dir / "output.txt"), "head\r\n" + Row(1, "A", "a"));
 
   auto missing = RunGlossmill(dir.path(), "glossmill", {"\xe6\x9c\xac.txt"});
   EXPECT_EQ(missing.err, "unable to open source file: \xe6\x9c\xac.txt");
@@ -173,33 +171,36 @@ TEST(RunTest, OutputThatCannotBeCreated) {
   fs::create_directory(dir / "output.txt");
   auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
   EXPECT_EQ(r.status, 255);  // -1
-  EXPECT_EQ(r.out, Processing("00") + "writing to file: output.txt");
+  EXPECT_EQ(r.out, Processing({"00"}) + "writing to file: output.txt");
   EXPECT_EQ(r.err, "unable to open output file: output.txt");
   EXPECT_TRUE(FileExists(dir / "body.tmp"));
 }
 
 TEST(RunTest, FullDiskIsNeverSuccess) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  {
+  struct Case {
+    const char* full;  // the file that is a full disk
+    int status;
+    std::string out;
+    std::string err;
+    bool outputTxt;  // whether output.txt exists afterwards
+  } cases[] = {
+      {"output.txt", 255, Processing({"00"}) + "writing to file: output.txt",
+       "unable to open header file: header.dat"
+       "unable to write output file: output.txt", true},
+      {"body.tmp", 2, "processing file 0x00...   error.\n", "error writing files", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
     TempDir dir;
     WriteFile(dir / "00.txt", kBody);
-    fs::create_symlink("/dev/full", dir / "output.txt");
+    fs::create_symlink("/dev/full", dir / c.full);
     auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, Processing("00") + "writing to file: output.txt");
-    EXPECT_EQ(r.err, "unable to open header file: header.dat"
-                     "unable to write output file: output.txt");
-    EXPECT_TRUE(FileExists(dir / "body.tmp"));
-  }
-  {
-    TempDir dir;
-    WriteFile(dir / "00.txt", kBody);
-    fs::create_symlink("/dev/full", dir / "body.tmp");
-    auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "processing file 0x00...   error.\n");
-    EXPECT_EQ(r.err, "error writing files");
-    EXPECT_FALSE(FileExists(dir / "output.txt"));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(FileExists(dir / "body.tmp")) << "the temporary files stay after a failure";
+    EXPECT_EQ(FileExists(dir / "output.txt"), c.outputTxt);
   }
 }
 

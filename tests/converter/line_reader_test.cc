@@ -10,11 +10,8 @@ namespace {
 std::vector<std::string> ReadLines(const std::string& bytes,
                                    std::vector<bool>* ended = nullptr,
                                    size_t bufferSize = 1 << 20) {
-  test::TempDir dir;
-  test::WriteFile(dir / "f", bytes);
-  InputFile file;
-  EXPECT_TRUE(file.Open(dir / "f"));
-  LineReader reader(file.fd(), bufferSize);
+  test::LinesFrom source(bytes, bufferSize);
+  LineReader& reader = source;
   std::vector<std::string> lines;
   std::string_view line;
   bool end = false;

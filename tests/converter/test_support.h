@@ -53,8 +53,8 @@ inline std::string Filler(size_t length) { return std::string(length, 'x'); }
 
 // What the converter prints: "processing file 0x<id>...   done.\n" for each
 // id, the writer's two messages, and the skip message of an index line.
-inline constexpr std::string_view kDone = "   done.\n";
-inline constexpr std::string_view kWritten = "writing to file: output.txtcomplete.\n";
+inline const std::string kDone = "   done.\n";
+inline const std::string kWritten = "writing to file: output.txtcomplete.\n";
 std::string Processing(std::initializer_list<std::string_view> ids);
 std::string SkipMessage(std::string_view id, long long row);
 // "引数のファイル[<name>]にエラーがあります。"

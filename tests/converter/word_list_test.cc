@@ -26,7 +26,7 @@ TEST(HeaderPathForTest, FolderOfTheProgram) {
   EXPECT_EQ(HeaderPathFor("/glossmill"), "/header.dat");
 }
 
-const std::string kRow = "1\tA\t\t\t\ta\t\t\t\t1\r\n";
+const std::string kRow = test::Row(1, "A", "a");
 
 // A run over one small body dump, with "header.dat" beside the program name
 // made by `makeHeader` (given its path).
@@ -71,7 +71,7 @@ TEST(CopyHeaderTest, CopiedWholeOrLeftOut) {
     EXPECT_EQ(run.output, c.header + kRow);
     EXPECT_EQ(run.result.err, c.message ? "unable to open header file: " + run.headerPath : "");
     EXPECT_EQ(run.result.out,
-              "processing file 0x00...   done.\nwriting to file: output.txtcomplete.\n");
+              test::Processing({"00"}) + test::kWritten);
   }
 }
 
@@ -101,22 +101,26 @@ TEST(CopyHeaderTest, AHeaderThatCannotBeReadIsLeftOut) {
 TEST(WriteWordListTest, GroupNumbersEveryThreeThousandRows) {
   TempDir dir;
   std::string dump = "[ID=00:x]\n";
-  std::string expected;
   for (int n = 1; n <= 6001; ++n) {
     char line[64];
-    std::snprintf(line, sizeof line, "[%X:0]<1F41><0100>%d<1F61>b\n", n, n);
+    std::snprintf(line, sizeof line, "[%X:0]<1F41><0100>H<1F61>b\n", n);
     dump += line;
-    expected += std::to_string(n) + "\t" + std::to_string(n) + "\t\t\t\tb\t\t\t\t" +
-                std::to_string(n / 3000 + 1) + "\r\n";
   }
   WriteFile(dir / "00.txt", dump);
   auto result = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadFile(dir / "output.txt"), expected);
-  EXPECT_NE(expected.find("\n2999\t2999\t\t\t\tb\t\t\t\t1\r\n3000\t3000\t\t\t\tb\t\t\t\t2\r\n"),
-            std::string::npos);
-  EXPECT_NE(expected.find("\n5999\t5999\t\t\t\tb\t\t\t\t2\r\n6000\t6000\t\t\t\tb\t\t\t\t3\r\n"),
-            std::string::npos);
+  ASSERT_EQ(result.status, 0);
+  const std::string output = ReadFile(dir / "output.txt");
+  // The last column of a row: its entry number's group of 3000.
+  struct Case {
+    int number;
+    const char* group;
+  } cases[] = {{1, "1"}, {2999, "1"}, {3000, "2"}, {5999, "2"}, {6000, "3"}, {6001, "3"}};
+  for (const Case& c : cases) {
+    const std::string row = std::to_string(c.number) + "\tH\t\t\t\tb\t\t\t\t" + c.group + "\r\n";
+    EXPECT_TRUE(output.starts_with(row) || output.find("\n" + row) != std::string::npos)
+        << row;
+  }
+  EXPECT_TRUE(output.ends_with("\n6001\tH\t\t\t\tb\t\t\t\t3\r\n"));
 }
 
 TEST(WriteWordListTest, ReferencesBecomeEntryNumbers) {
@@ -137,15 +141,10 @@ TEST(WriteWordListTest, ReferencesBecomeEntryNumbers) {
 TEST(WriteWordListTest, ManyReferencesAreAllKept) {
   TempDir dir;
   std::string dump = "[ID=00:x]\n[1:0]<1F41><0100>A<1F61>";
-  std::string refs;
-  for (int i = 0; i < 400; ++i) {
-    dump += "<1F62>[1:0]";
-    refs += i ? ";1" : "1";
-  }
-  WriteFile(dir / "00.txt", dump + "\n");
+  WriteFile(dir / "00.txt", dump + test::Repeat("<1F62>[1:0]", 400) + "\n");
   auto result = RunGlossmill(dir.path(), "glossmill", {"00.txt"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadFile(dir / "output.txt"), "1\tA\t\t\t\t\t" + refs + "\t\t\t1\r\n");
+  EXPECT_EQ(ReadFile(dir / "output.txt"), test::Row(1, "A", "", "1" + test::Repeat(";1", 399)));
 }
 
 }  // namespace

@@ -31,20 +31,16 @@ TEST(BuildHeadingTextTest, Cases) {
 }
 
 TEST(ReadHeadingDumpTest, ReadsPositionedLinesOnly) {
-  test::TempDir dir;
-  test::WriteFile(dir / "04.txt",
-                  "[0000012a:01f0]\x82\xa0\x82\xa2\x82\xa4\r\n"
-                  "not a heading\n"
-                  "[12A:800]<1F04>\x82\x60<1F05>\n"
-                  "[12B:10]\n"
-                  "[12B:x]bad\n"
-                  "\n"
-                  "[12C:0]last");
-  InputFile input;
-  ASSERT_TRUE(input.Open(dir / "04.txt"));
-  LineReader reader(input.fd());
   HeadingLists lists;
-  ASSERT_EQ(ReadHeadingDump(reader, 0x04, lists), 0);
+  ASSERT_EQ(ReadHeadingDump(test::LinesFrom("[0000012a:01f0]\x82\xa0\x82\xa2\x82\xa4\r\n"
+                                            "not a heading\n"
+                                            "[12A:800]<1F04>\x82\x60<1F05>\n"
+                                            "[12B:10]\n"
+                                            "[12B:x]bad\n"
+                                            "\n"
+                                            "[12C:0]last"),
+                            0x04, lists),
+            kSuccess);
   const HeadingList& list = lists.list04;
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list.position(0), (DumpPosition{0x12A, 0x1F0}));
@@ -56,18 +52,15 @@ TEST(ReadHeadingDumpTest, ReadsPositionedLinesOnly) {
   EXPECT_TRUE(lists.list05.empty());
 
   // An empty heading first of all, before any text was stored.
-  test::WriteFile(dir / "0A.txt", "[1:0]\n[1:2]<1F41>\n[1:4]x\n");
-  InputFile emptyFirst;
-  ASSERT_TRUE(emptyFirst.Open(dir / "0A.txt"));
-  LineReader emptyReader(emptyFirst.fd());
-  ASSERT_EQ(ReadHeadingDump(emptyReader, 0x0A, lists), 0);
+  ASSERT_EQ(ReadHeadingDump(test::LinesFrom("[1:0]\n[1:2]<1F41>\n[1:4]x\n"), 0x0A, lists),
+            kSuccess);
   ASSERT_EQ(lists.list0A.size(), 3u);
   EXPECT_EQ(lists.list0A.text(0), "");
   EXPECT_EQ(lists.list0A.text(1), "");
   EXPECT_EQ(lists.list0A.text(2), "x");
 
   HeadingLists none;
-  EXPECT_EQ(ReadHeadingDump(reader, 0x06, none), 2);
+  EXPECT_EQ(ReadHeadingDump(test::LinesFrom("[1:0]x\n"), 0x06, none), kBadArguments);
 }
 
 HeadingList ListAt(std::initializer_list<DumpPosition> positions) {
