@@ -12,7 +12,8 @@
 namespace glossmill {
 
 // `args` is the command line: the program path as started, then the dump
-// file paths. Returns the exit status: 0 when "output.txt" was written whole.
+// file paths. Returns the exit status, one of ExitStatus: kSuccess (0) when
+// "output.txt" was written whole.
 int RunConverter(const std::vector<std::string>& args, Console& console);
 
 // The subfile id named by a dump's first line "[ID=xx:...", or -1 when the
