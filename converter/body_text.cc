@@ -1,5 +1,6 @@
 #include "converter/body_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -32,13 +33,15 @@ class BodyConverter {
                 int& keywordCount, BodyOptions options)
       : bodyFile_(files.bodies()), headingFile_(files.headings()),
         useKeyHeadings_(useKeyHeadings), entries_(entries),
-        keywordCount_(keywordCount), copyRuns_(options.copyRuns),
-        bytesSearched_(options.bytesSearched) {
+        keywordCount_(keywordCount), copyRuns_(options.copyRuns) {
     body_.reserve(2 * kBodyLimit);
     heading_.reserve(256);
   }
 
   void ReadLine(std::string_view line);
+  // The bytes that the search for code tokens in runs of plain text has
+  // looked at so far.
+  size_t searched() const { return searched_; }
   void End() {
     if (entryOpen_) Finish(FinishKind::kEnd);
   }
@@ -76,7 +79,6 @@ class BodyConverter {
   EntryTable& entries_;
   int& keywordCount_;
   const bool copyRuns_;
-  size_t* const bytesSearched_;
 
   std::string heading_;
   std::string body_;
@@ -89,6 +91,7 @@ class BodyConverter {
   Style superscript_{false, "<U>", "</U>"};
   Style subscript_{false, "<S>", "</S>"};
   DumpPosition linePosition_;
+  size_t searched_ = 0;
 };
 
 void BodyConverter::ReadLine(std::string_view line) {
@@ -181,20 +184,21 @@ size_t BodyConverter::AppendRun(std::string_view rest, size_t p) {
     const size_t fill = kBodyLimit - kCharacterMargin;
     const size_t base = body_.size();
     if (base > fill) return p;
-    if (fill - base + 1 < n - p) stop = p + (fill - base) + 1;
+    const size_t limit = p + (fill - base) + 1;
+    if (limit < n) stop = limit;
   }
   size_t end = stop;
   for (size_t from = p; from < stop;) {
     const void* found = std::memchr(data + from, '<', stop - from);
-    size_t q = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : stop;
-    if (bytesSearched_) *bytesSearched_ += q + (found ? 1 : 0) - from;
     if (found == nullptr) break;
+    const size_t q = static_cast<size_t>(static_cast<const char*>(found) - data);
     if (StartsCharacter(data, p, q)) {
       end = q;
       break;
     }
     from = q + 1;  // the trail byte of a character: the run goes on
   }
+  searched_ += (end < stop ? end + 1 : stop) - p;
   if (end == n) {
     if (end > p && IsLeadByte(static_cast<unsigned char>(data[n - 1])) &&
         StartsCharacter(data, p, n - 1)) {
@@ -341,6 +345,7 @@ ExitStatus ConvertBody(TempFiles& files, LineReader& dump, bool useKeyHeadings,
     if (bodyFile.failed() || headingFile.failed()) break;
   }
   converter.End();
+  if (options.bytesSearched) *options.bytesSearched += converter.searched();
   if (!bodyFile.Flush() || !headingFile.Flush()) {
     console.Err("error writing files");
     return kFileError;

@@ -21,13 +21,14 @@ constexpr HexTable kHex;
 // where the digits stop. Horner's rule in 32 bits: digits past the eighth
 // from the right still count as digits but add nothing, their weight having
 // wrapped to 0.
-size_t ReadHexDigits(std::string_view text, size_t i, size_t end, uint32_t& sum) {
-  sum = 0;
-  for (; i < end; ++i) {
-    const int value = kHex.value[static_cast<unsigned char>(text[i])];
-    if (value < 0) break;
+size_t ReadHexDigits(std::string_view text, size_t i, size_t end, uint32_t& number) {
+  uint32_t sum = 0;
+  int value;
+  while (i < end && (value = kHex.value[static_cast<unsigned char>(text[i])]) >= 0) {
     sum = sum * 16 + static_cast<uint32_t>(value);
+    ++i;
   }
+  number = sum;
   return i;
 }
 

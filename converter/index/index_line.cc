@@ -22,7 +22,10 @@ bool IsBlockOrEmptyLine(std::string_view line) {
   return line.empty() || line.starts_with("block#=");
 }
 
-size_t ReadKey(std::string_view line, std::string& key) {
+namespace {
+
+// ReadKey, inlined into the entry lines' walk.
+inline size_t CopyKey(std::string_view line, std::string& key) {
   key.clear();
   size_t p = 0;
   const size_t n = line.size();
@@ -35,9 +38,13 @@ size_t ReadKey(std::string_view line, std::string& key) {
   return p;
 }
 
+}  // namespace
+
+size_t ReadKey(std::string_view line, std::string& key) { return CopyKey(line, key); }
+
 KeyWalk ReadKeyAndBracket(std::string_view line, std::string& key,
                           size_t& afterTab) {
-  size_t p = ReadKey(line, key);
+  size_t p = CopyKey(line, key);
   const size_t n = line.size();
   if (p == n) return KeyWalk::kNoTab;
   for (++p; p < n; ++p) {
