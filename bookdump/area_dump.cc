@@ -18,8 +18,6 @@ constexpr uint32_t kPagesAtATime = 256;
 constexpr size_t kSinkPiece = 1 << 20;
 constexpr size_t kRawBytesPerLine = 32;
 
-std::string PositionText(uint32_t block, uint64_t offset) { return FormatPosition(block, offset); }
-
 std::string FirstLine(const IndexEntry& area) {
   char text[64];
   const uint32_t last = area.pageCount == 0 ? area.startPage : area.startPage + area.pageCount - 1;
@@ -117,7 +115,7 @@ AreaDumpResult DumpArea(const IndexEntry& area, const PageSource& source, const 
         case AreaKind::kIndex: {
           std::string error;
           if (!DumpIndexPage({page, kPageSize}, first + i, GroupStyleOf(area.id), out, error)) {
-            result.warnings.push_back("block " + PositionText(first + i, 0) + ": " + error);
+            result.warnings.push_back("block " + FormatPosition(first + i, 0) + ": " + error);
           }
           break;
         }
@@ -135,7 +133,7 @@ AreaDumpResult DumpArea(const IndexEntry& area, const PageSource& source, const 
   if (kind == AreaKind::kText) {
     text.Finish();
     for (const TextProblem& problem : text.problems()) {
-      result.warnings.push_back(PositionText(area.startPage, problem.at) + ": " + problem.what);
+      result.warnings.push_back(FormatPosition(area.startPage, problem.at) + ": " + problem.what);
     }
   }
   if (!Flush(sink, out, text, result.error)) return result;

@@ -48,11 +48,7 @@ void AppendKey(const uint8_t* key, size_t length, std::string& out) {
       AppendToken(unit, out);
     }
   }
-  if (i < end) {
-    out += '<';
-    AppendHex(key[i], 2, out);
-    out += '>';
-  }
+  if (i < end) AppendLoneByte(key[i], out);
   out += '[';
   AppendHex(static_cast<uint32_t>(length), 2, out);
   out += ']';

@@ -26,7 +26,7 @@ std::string Hex2(uint8_t value) {
 void AppendTokens(const uint8_t* bytes, size_t length, std::string& out) {
   size_t i = 0;
   for (; i + 1 < length; i += 2) AppendToken(static_cast<uint16_t>((bytes[i] << 8) | bytes[i + 1]), out);
-  if (i < length) out += "<" + Hex2(bytes[i]) + ">";
+  if (i < length) AppendLoneByte(bytes[i], out);
 }
 
 }  // namespace

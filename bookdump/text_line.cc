@@ -54,6 +54,12 @@ void AppendToken(uint16_t code, std::string& out) {
   out.append(token, sizeof token);
 }
 
+void AppendLoneByte(uint8_t byte, std::string& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const char token[4] = {'<', kHex[byte >> 4], kHex[byte & 15], '>'};
+  out.append(token, sizeof token);
+}
+
 bool DecodeBcd(std::span<const uint8_t> bytes, uint32_t& value) {
   uint32_t result = 0;
   for (uint8_t b : bytes) {

@@ -43,6 +43,10 @@ size_t ControlCodeParameterBytes(uint8_t code, uint8_t next);
 // Appends the token "<XXXX>" of `code`, four upper-case hex digits.
 void AppendToken(uint16_t code, std::string& out);
 
+// Appends "<XX>" for a lone byte that ends a text or a key without the
+// second byte of its unit, so that it is shown rather than lost.
+void AppendLoneByte(uint8_t byte, std::string& out);
+
 // Reads `bytes` as binary-coded decimal, two digits a byte, high nibble
 // first, as EPWING stores the target of a reference (1F62). Returns false
 // when a nibble is above 9.
