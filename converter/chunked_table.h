@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "converter/prefault.h"
+
 namespace glossmill {
 
 template <typename T>
@@ -24,6 +26,7 @@ class ChunkedTable {
   T& push_back(const T& value) {
     if (size_ == capacity()) {
       blocks_.push_back(Block(static_cast<T*>(::operator new(kStep * sizeof(T)))));
+      Prefault(blocks_.back().get(), kStep * sizeof(T));
     }
     T* slot = new (&blocks_[size_ / kStep][size_ % kStep]) T(value);
     ++size_;

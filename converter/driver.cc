@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "converter/body_text.h"
 #include "converter/converter_state.h"
+#include "converter/dump_file.h"
 #include "converter/dump_line.h"
 #include "converter/exit_status.h"
+#include "converter/headings_ahead.h"
 #include "converter/index/cross_index.h"
 #include "converter/index/heading_list.h"
 #include "converter/index/word_index.h"
@@ -33,19 +36,7 @@ struct DumpSlot {
 };
 using DumpSlots = DumpSlot[kSlots];
 
-enum class FirstLine { kOk, kCannotOpen, kBad };
-
-// Opens a dump and reads its first line; on kOk `reader` stands at the
-// second line and `id` holds the subfile id.
-FirstLine OpenDump(const std::string& path, InputFile& file,
-                   std::unique_ptr<LineReader>& reader, int32_t& id) {
-  if (!file.Open(path)) return FirstLine::kCannotOpen;
-  reader = std::make_unique<LineReader>(file.fd());
-  std::string_view line;
-  if (!reader->Next(line)) return FirstLine::kBad;
-  id = FirstLineId(line);
-  return id == -1 ? FirstLine::kBad : FirstLine::kOk;
-}
+constexpr size_t kTempBuffer = 1 << 20;
 
 ExitStatus OutOfMemory(Console& console) {
   console.Out(kMemoryError);
@@ -141,16 +132,18 @@ ExitStatus ReadDump(int id, LineReader& dump, TempFiles& tempFiles,
   return kSuccess;
 }
 
-// Opens the dump of `slot` again and hands it to its reader, with the
-// progress messages around it. A dump nobody reads is opened and closed
-// without a word.
-ExitStatus ConvertDump(const DumpSlot& slot, const std::string& path,
-                       TempFiles& tempFiles, ConverterState& state,
-                       Console& console) {
-  InputFile file;
-  std::unique_ptr<LineReader> dump;
-  int32_t id = -1;
-  switch (OpenDump(path, file, dump, id)) {
+void AnnounceDump(const DumpSlot& slot, Console& console) {
+  console.Out("processing file 0x" + HexByte(slot.id) + "...");
+  console.Flush();
+}
+
+// Tells what came of converting the dump of `slot` (its "processing"
+// message already out when it was opened), and returns its status. A dump
+// nobody reads was opened and closed without a word.
+ExitStatus ReportDump(const DumpSlot& slot, const std::string& path,
+                      const DumpResult& result, const ConverterState& state,
+                      Console& console) {
+  switch (result.first) {
     case FirstLine::kOk:
       break;
     case FirstLine::kCannotOpen:
@@ -161,17 +154,8 @@ ExitStatus ConvertDump(const DumpSlot& slot, const std::string& path,
   }
   if (ReaderOf(slot.id) == Reader::kNone) return kSuccess;
 
-  console.Out("processing file 0x" + HexByte(slot.id) + "...");
-  console.Flush();
-  ExitStatus status;
-  try {
-    status = ReadDump(slot.id, *dump, tempFiles, state, console);
-  } catch (const std::bad_alloc&) {
-    status = OutOfMemory(console);
-  } catch (const SizeLimitExceeded&) {
-    status = OutOfMemory(console);
-  }
-  if (status == kSuccess && dump->failed()) {
+  ExitStatus status = result.outOfMemory ? OutOfMemory(console) : result.status;
+  if (status == kSuccess && result.readFailed) {
     // A dump cut short by a read error must not pass for a whole one.
     console.Err("unable to read source file: " + path);
     status = kBadArguments;
@@ -192,6 +176,38 @@ ExitStatus ConvertDump(const DumpSlot& slot, const std::string& path,
   }
   console.Flush();
   return kSuccess;
+}
+
+// Opens the dump of `slot` again and hands it to its reader, with the
+// progress messages around it; a dump read ahead is only told about.
+ExitStatus ConvertDump(const DumpSlot& slot, size_t place, const std::string& path,
+                       TempFiles& tempFiles, ConverterState& state,
+                       HeadingsAhead& ahead, Console& console) {
+  std::optional<DumpResult> result = ahead.Take(place);
+  if (result) {
+    if (result->first == FirstLine::kOk) AnnounceDump(slot, console);
+  } else {
+    const bool converted = ReaderOf(slot.id) != Reader::kNone;
+    // Dumps that are converted are read on a second thread, one buffer ahead.
+    result = ReadDumpFile(path, converted, [&](LineReader& dump) {
+      if (!converted) return kSuccess;
+      AnnounceDump(slot, console);
+      return ReadDump(slot.id, dump, tempFiles, state, console);
+    });
+  }
+  return ReportDump(slot, path, *result, state, console);
+}
+
+// The heading dumps among the ordered slots, for reading ahead.
+std::vector<HeadingsAhead::Dump> HeadingDumps(const DumpSlots& slots,
+                                              const std::vector<std::string>& args) {
+  std::vector<HeadingsAhead::Dump> dumps;
+  for (size_t place = 0; place < kSlots && slots[place].id != -1; ++place) {
+    if (ReaderOf(slots[place].id) == Reader::kHeadings) {
+      dumps.push_back({place, slots[place].id, args[slots[place].argument]});
+    }
+  }
+  return dumps;
 }
 
 // The whole run: identify the dumps, pair heading dumps with their index
@@ -223,30 +239,30 @@ ExitStatus Run(const std::vector<std::string>& args, Console& console) {
   state.useKeyHeadings = PairDumps(slots);
   OrderDumps(slots);
 
-  TempFiles tempFiles;
+  TempFiles tempFiles(kTempBuffer, /*writeBehind=*/true);
   if (!tempFiles.Create()) {
     console.Err("error creating files");
     return kFileError;
   }
-  for (const DumpSlot& slot : slots) {
-    if (slot.id == -1) break;
-    ExitStatus status =
-        ConvertDump(slot, args[slot.argument], tempFiles, state, console);
+  HeadingsAhead ahead(HeadingDumps(slots, args), state.headingLists);
+  for (size_t place = 0; place < kSlots && slots[place].id != -1; ++place) {
+    const DumpSlot& slot = slots[place];
+    ExitStatus status = ConvertDump(slot, place, args[slot.argument], tempFiles,
+                                    state, ahead, console);
     if (status != kSuccess) return status;
   }
 
-  return WriteWordList(tempFiles, args[0], state, console);
+  try {
+    return WriteWordList(tempFiles, args[0], state, console);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(console);
+  } catch (const SizeLimitExceeded&) {
+    return OutOfMemory(console);
+  }
 }
 
 }  // namespace
 
-int FirstLineId(std::string_view firstLine) {
-  if (firstLine.size() < 7 || !firstLine.starts_with("[ID=") ||
-      firstLine[6] != ':') {
-    return -1;
-  }
-  return ParseHex(firstLine.substr(4, 2));
-}
 
 int RunConverter(const std::vector<std::string>& args, Console& console) {
   // The readers' lack of memory is caught around each; this catches it

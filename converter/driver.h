@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/console.h"
+#include "converter/dump_file.h"  // FirstLineId
 
 namespace glossmill {
 
@@ -15,9 +16,5 @@ namespace glossmill {
 // file paths. Returns the exit status, one of ExitStatus: kSuccess (0) when
 // "output.txt" was written whole.
 int RunConverter(const std::vector<std::string>& args, Console& console);
-
-// The subfile id named by a dump's first line "[ID=xx:...", or -1 when the
-// line does not have that form.
-int FirstLineId(std::string_view firstLine);
 
 }  // namespace glossmill

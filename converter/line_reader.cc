@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,13 +31,30 @@ void InputFile::Close() {
   fd_ = -1;
 }
 
-LineReader::LineReader(int fd, size_t bufferSize)
-    : fd_(fd),
-      capacity_(bufferSize > 0 ? bufferSize : 1),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+LineReader::LineReader(int fd, size_t bufferSize, bool readAhead)
+    : fd_(fd), capacity_(bufferSize > 0 ? bufferSize : 1) {
+  if (readAhead) {
+    try {
+      readAhead_ = std::make_unique<ReadAhead>(fd, capacity_);
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is read as the lines are asked for.
+    }
+  }
+  if (!readAhead_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    data_ = buffer_.get();
+  }
+}
 
 bool LineReader::Fill() {
   begin_ = end_ = 0;
+  if (readAhead_) {
+    if (eof_) return false;
+    if (readAhead_->Next(data_, end_)) return true;
+    eof_ = true;
+    failed_ = readAhead_->failed();
+    return false;
+  }
   while (!eof_) {
     ssize_t n = ::read(fd_, buffer_.get(), capacity_);
     if (n > 0) {
@@ -55,9 +73,9 @@ bool LineReader::Next(std::string_view& line, bool* ended) {
   spill_.clear();
   for (;;) {
     if (begin_ == end_ && !Fill()) break;
-    char* start = buffer_.get() + begin_;
+    const char* start = data_ + begin_;
     size_t available = end_ - begin_;
-    char* feed = static_cast<char*>(std::memchr(start, '\n', available));
+    const char* feed = static_cast<const char*>(std::memchr(start, '\n', available));
     if (feed == nullptr) {
       if (spill_.size() + available > kLongestLine) throw SizeLimitExceeded();
       spill_.append(start, available);

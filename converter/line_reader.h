@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "converter/read_ahead.h"
+
 namespace glossmill {
 
 // A file opened for reading. Folders are refused like missing files, so a
@@ -34,8 +36,11 @@ class InputFile {
 class LineReader {
  public:
   // `bufferSize` only changes how the file is read, never what comes out;
-  // small buffers serve tests of lines that cross the buffer's end.
-  explicit LineReader(int fd, size_t bufferSize = 1 << 20);
+  // small buffers serve tests of lines that cross the buffer's end. With
+  // `readAhead` the file is read on a second thread (ReadAhead), for the
+  // large files of a run; the reader then owns the descriptor's reading
+  // until it is destroyed.
+  explicit LineReader(int fd, size_t bufferSize = 1 << 20, bool readAhead = false);
 
   // The next line, valid until the next call. `ended` (if given) tells
   // whether the line had a line feed. False at the end of the stream.
@@ -50,7 +55,9 @@ class LineReader {
 
   int fd_;
   size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;       // without read-ahead
+  std::unique_ptr<ReadAhead> readAhead_;  // with it
+  const char* data_ = nullptr;            // the piece being split
   size_t begin_ = 0;
   size_t end_ = 0;
   bool eof_ = false;

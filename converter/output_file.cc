@@ -1,25 +1,92 @@
 #include "converter/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace glossmill {
 
-OutputFile::OutputFile(size_t bufferSize)
+OutputFile::OutputFile(size_t bufferSize, bool writeBehind)
     : capacity_(bufferSize > 0 ? bufferSize : 1),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)),
+      writeBehind_(writeBehind) {
+  if (writeBehind_) spare_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
 
 OutputFile::~OutputFile() {
+  StopWriter();  // what was handed over is written, as without write-behind
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool OutputFile::Create(const std::string& path, bool readable) {
+  StopWriter();
   int flags = (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_CLOEXEC;
   fd_ = ::open(path.c_str(), flags, 0666);
   used_ = 0;
   failed_ = false;
+  if (fd_ >= 0 && writeBehind_) StartWriter();
   return fd_ >= 0;
+}
+
+void OutputFile::StartWriter() {
+  stop_ = false;
+  try {
+    writer_ = std::thread(&OutputFile::RunWriter, this);
+  } catch (const std::system_error&) {
+    // No thread to be had: the file is written as the buffer fills.
+    writeBehind_ = false;
+  }
+}
+
+void OutputFile::RunWriter() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stop_ || pending_ != nullptr; });
+    if (pending_ == nullptr) return;  // stopped, with nothing left to write
+    const char* bytes = pending_;
+    const size_t size = pendingSize_;
+    lock.unlock();
+    WriteAll(bytes, size);
+    lock.lock();
+    pending_ = nullptr;
+    changed_.notify_all();
+  }
+}
+
+void OutputFile::WaitForWriter() {
+  if (!writer_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return pending_ == nullptr; });
+}
+
+void OutputFile::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void OutputFile::Spill() {
+  if (!writer_.joinable()) {
+    WriteAll(buffer_.get(), used_);
+    used_ = 0;
+    return;
+  }
+  if (used_ == 0) return;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return pending_ == nullptr; });
+    pending_ = buffer_.get();
+    pendingSize_ = used_;
+  }
+  changed_.notify_all();
+  std::swap(buffer_, spare_);
+  used_ = 0;
 }
 
 void OutputFile::WriteNumber(long long value) {
@@ -50,7 +117,18 @@ void OutputFile::WriteAll(const char* p, size_t left) {
 }
 
 void OutputFile::WriteSlow(std::string_view bytes) {
-  Flush();
+  if (writer_.joinable()) {
+    // Every byte goes through the buffers, which the writer owns in turn.
+    while (!bytes.empty()) {
+      if (used_ == capacity_) Spill();
+      const size_t part = std::min(bytes.size(), capacity_ - used_);
+      std::memcpy(buffer_.get() + used_, bytes.data(), part);
+      used_ += part;
+      bytes.remove_prefix(part);
+    }
+    return;
+  }
+  Spill();
   if (bytes.size() >= capacity_) {
     WriteAll(bytes.data(), bytes.size());  // too big to buffer
     return;
@@ -60,8 +138,8 @@ void OutputFile::WriteSlow(std::string_view bytes) {
 }
 
 bool OutputFile::Flush() {
-  WriteAll(buffer_.get(), used_);
-  used_ = 0;
+  Spill();
+  WaitForWriter();
   return !failed_;
 }
 
@@ -73,6 +151,7 @@ bool OutputFile::Rewind() {
 
 void OutputFile::Discard() {
   used_ = 0;
+  WaitForWriter();
   // Only what reached the file needs cutting off; a device such as
   // /dev/full has no size to cut.
   if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_CUR) > 0 &&
@@ -83,6 +162,7 @@ void OutputFile::Discard() {
 
 bool OutputFile::Close() {
   Flush();
+  StopWriter();
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
   return !failed_;

@@ -1,19 +1,29 @@
 // A file written through one large buffer. Write errors (a full disk) are
 // remembered, so that a run never reports success for a file that did not
 // reach the disk whole.
+//
+// With write-behind, a full buffer is handed to a second thread that writes
+// it while the caller fills the other one: the copying into the file costs
+// the caller no time on a machine with a core to spare. The file receives
+// the same bytes in the same order; a write error is only seen a buffer
+// later, and nothing behind it is written either way.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace glossmill {
 
 class OutputFile {
  public:
   // `bufferSize` only changes how often the file is written to.
-  explicit OutputFile(size_t bufferSize = 1 << 20);
+  explicit OutputFile(size_t bufferSize = 1 << 20, bool writeBehind = false);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -32,7 +42,7 @@ class OutputFile {
     }
   }
   void Put(char c) {
-    if (used_ == capacity_) Flush();
+    if (used_ == capacity_) Spill();
     buffer_[used_++] = c;
   }
   void WriteNumber(long long value);
@@ -51,14 +61,30 @@ class OutputFile {
 
  private:
   void WriteSlow(std::string_view bytes);
+  // Empties the buffer: writes it, or hands it to the writing thread.
+  void Spill();
   // Hands bytes to the file, remembering any failure.
   void WriteAll(const char* bytes, size_t size);
+  // The writing thread, and waiting until it has written all it was given.
+  void StartWriter();
+  void WaitForWriter();
+  void StopWriter();
+  void RunWriter();
 
   int fd_ = -1;
   size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // being filled
   size_t used_ = 0;
-  bool failed_ = false;
+  std::atomic<bool> failed_ = false;
+
+  bool writeBehind_;
+  std::unique_ptr<char[]> spare_;  // being written, with write-behind
+  const char* pending_ = nullptr;  // given to the writer, not yet written
+  size_t pendingSize_ = 0;
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread writer_;
 };
 
 }  // namespace glossmill

@@ -18,9 +18,10 @@ class TempFiles {
   static constexpr char kHeadingName[] = "titl.tmp";
   static constexpr char kBodyName[] = "body.tmp";
 
-  // `bufferSize` only changes how often the files are written to.
-  explicit TempFiles(size_t bufferSize = 1 << 20)
-      : headings_(bufferSize), bodies_(bufferSize) {}
+  // `bufferSize` only changes how often the files are written to, and
+  // `writeBehind` by which thread (OutputFile).
+  explicit TempFiles(size_t bufferSize = 1 << 20, bool writeBehind = false)
+      : headings_(bufferSize, writeBehind), bodies_(bufferSize, writeBehind) {}
 
   // Creates or empties both files in `folder` (the current folder when
   // empty), the heading file first. False when either cannot be opened.

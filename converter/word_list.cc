@@ -1,5 +1,10 @@
 #include "converter/word_list.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "converter/batches_ahead.h"
 #include "converter/line_reader.h"
 
 namespace glossmill {
@@ -9,6 +14,21 @@ namespace {
 constexpr char kOutputName[] = "output.txt";
 // Rows are numbered in groups of 3000 for the dictionary tool.
 constexpr int32_t kGroupSize = 3000;
+constexpr size_t kBufferSize = 1 << 20;
+
+// The entry numbers of the references of rows [first, first + rows()),
+// -1 for a target before the first entry.
+struct RowLinks {
+  size_t first = 0;
+  std::vector<size_t> starts;  // where each row's numbers begin, and the end
+  std::vector<int32_t> numbers;
+
+  size_t rows() const { return starts.empty() ? 0 : starts.size() - 1; }
+};
+// References point all over the book, so nearly every lookup misses the
+// cache; the next rows' lookups are made on a second thread while the rows
+// before them are written.
+constexpr size_t kRowsAhead = 4096;
 
 }  // namespace
 
@@ -51,16 +71,37 @@ ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
     console.Err("error writing files");
     return kFileError;
   }
-  OutputFile output;
+  OutputFile output(kBufferSize, /*writeBehind=*/true);
   if (!output.Create(kOutputName)) {
     console.Err("unable to open output file: output.txt");
     return kOutputFailed;
   }
   CopyHeader(HeaderPathFor(programPath), output, console);
 
-  LineReader bodyLines(files.bodies().fd());
-  LineReader headingLines(files.headings().fd());
+  // Both files are read on threads of their own while the rows are made;
+  // the readers must be gone before the files are closed.
+  auto bodyLines = std::make_unique<LineReader>(files.bodies().fd(), kBufferSize,
+                                                /*readAhead=*/true);
+  auto headingLines = std::make_unique<LineReader>(
+      files.headings().fd(), kBufferSize, /*readAhead=*/!state.useKeyHeadings);
   const EntryTable& entries = state.entries;
+  size_t nextRow = 0;
+  auto lookUp = [&](RowLinks& links) {
+    links.first = nextRow;
+    links.starts.clear();
+    links.numbers.clear();
+    const size_t end = std::min(nextRow + kRowsAhead, entries.count());
+    for (; nextRow < end; ++nextRow) {
+      links.starts.push_back(links.numbers.size());
+      for (const DumpPosition& target : entries.links(nextRow)) {
+        links.numbers.push_back(entries.FindEntryByPosition(target));
+      }
+    }
+    links.starts.push_back(links.numbers.size());
+    return nextRow < entries.count();
+  };
+  BatchesAhead<RowLinks, decltype(lookUp)> linksAhead(lookUp);
+  const RowLinks* links = nullptr;
   std::string_view body;
   std::string_view heading;
   for (size_t place = 0; place < entries.count(); ++place) {
@@ -69,10 +110,10 @@ ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
 
     const bool isHead = record.number == record.headNumber;
     const KeyRecord* keys = state.keys.Find(record.headNumber);
-    if (!bodyLines.Next(body)) body = {};
+    if (!bodyLines->Next(body)) body = {};
     if (state.useKeyHeadings) {
       heading = keys ? std::string_view(keys->headings) : std::string_view();
-    } else if (!headingLines.Next(heading)) {
+    } else if (!headingLines->Next(heading)) {
       heading = {};
     }
 
@@ -86,9 +127,13 @@ ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
     output.Put('\t');
     output.Write(body);
     output.Put('\t');
+    if (links == nullptr || place - links->first >= links->rows()) {
+      links = linksAhead.Next();
+    }
+    const size_t row = place - links->first;
     bool first = true;
-    for (const DumpPosition& target : entries.links(place)) {
-      int32_t number = entries.FindEntryByPosition(target);
+    for (size_t k = links->starts[row]; k < links->starts[row + 1]; ++k) {
+      const int32_t number = links->numbers[k];
       if (number == -1) continue;
       if (!first) output.Put(';');
       output.WriteNumber(number);
@@ -100,7 +145,10 @@ ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
     if (output.failed()) break;  // a full disk: nothing more gets through
   }
 
-  if (bodyLines.failed() || headingLines.failed()) {
+  const bool readFailed = bodyLines->failed() || headingLines->failed();
+  bodyLines.reset();
+  headingLines.reset();
+  if (readFailed) {
     console.Err("error reading files");
     return kFileError;
   }

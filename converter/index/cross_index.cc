@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "converter/batches_ahead.h"
 #include "converter/index/index_batch.h"
 #include "converter/index/index_line.h"
 #include "converter/index/index_pages.h"
@@ -90,22 +91,27 @@ ExitStatus ReadCrossIndex(LineReader& dump, IndexTables tables,
   KeyTable& keys = tables.keys;
   IndexPages pages(dump);
   Group group;
-  IndexBatch batch;
-  bool more = true;
-  while (more) {
+  auto fill = [&](IndexBatch& batch) {
     batch.Clear();
-    more = ReadBatch(pages, group, batch);
-    batch.Resolve(tables.entries, keys, headings, &KeyRecord::crossKeys);
-    ExitStatus status = batch.ApplyInOrder(
+    const bool more = ReadBatch(pages, group, batch);
+    batch.Resolve(tables.entries, headings);
+    return more && !batch.ended();
+  };
+  BatchesAhead<IndexBatch, decltype(fill)> ahead(fill);
+  while (IndexBatch* batch = ahead.Next()) {
+    batch->Touch(keys, headings, &KeyRecord::crossKeys);
+    ExitStatus status = batch->ApplyInOrder(
         keys, console, kCrossIndexId,
         [&](const IndexItem& item, std::string_view key, KeyRecord& record) {
           keys.AddKey(record.crossKeys, key);
           if (headings.empty()) return;
           if (item.kind == IndexItem::Kind::kKey) {
-            if (auto found = FindHeading(headings, item.heading, singleCursor)) {
+            if (auto found = FindHeadingIn(headings, item.heading, item.bounds,
+                                           singleCursor)) {
               keys.AddKey(record.headings, headings.text(*found));
             }
-          } else if (auto first = FindHeading(headings, item.heading, memberCursor)) {
+          } else if (auto first = FindHeadingIn(headings, item.heading,
+                                                 item.bounds, memberCursor)) {
             size_t k = *first + item.ordinal;
             // Past the end of the list the member has no heading, and the
             // cursor stays at the group's first heading.

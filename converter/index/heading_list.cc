@@ -5,6 +5,7 @@
 #include <new>
 
 #include "converter/full_width.h"
+#include "converter/prefault.h"
 #include "converter/size_limit.h"
 
 namespace glossmill {
@@ -28,6 +29,7 @@ const char* HeadingList::StoreText(std::string_view text) {
     size_t next = blockSize_ == 0 ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
     blockSize_ = std::max(next, text.size());
     textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    Prefault(textBlocks_.back().get(), blockSize_);
     blockUsed_ = 0;
   }
   char* stored = textBlocks_.back().get() + blockUsed_;
@@ -127,8 +129,18 @@ std::optional<size_t> FindHeadingByWalk(const HeadingList& list,
   }
 }
 
-std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
-                                  size_t& cursor) {
+HeadingBounds BoundsOf(const HeadingList& list, DumpPosition target) {
+  const size_t n = list.size();
+  const size_t first = list.LowerBound(target);
+  if (first == n || list.position(first) != target) return {n, n};
+  const size_t end = first + 1 < n && list.position(first + 1) == target
+                         ? list.UpperBound(target)
+                         : first + 1;
+  return {first, end};
+}
+
+std::optional<size_t> FindHeadingIn(const HeadingList& list, DumpPosition target,
+                                    HeadingBounds bounds, size_t& cursor) {
   const size_t n = list.size();
   if (n == 0 || !list.ascending()) {
     return FindHeadingByWalk(list, target, cursor);
@@ -138,17 +150,19 @@ std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
   // ascending list the equal records stand together: from before them the
   // walk meets the first, from behind them the last, from among them the
   // cursor's own. Bisection finds them without touching the cursor's record.
-  const size_t first = list.LowerBound(target);
-  if (first == n || list.position(first) != target) return std::nullopt;
-  size_t found = first;
-  if (cursor > first) {
-    size_t end = first + 1 < n && list.position(first + 1) == target
-                     ? list.UpperBound(target)
-                     : first + 1;
-    found = cursor < end ? cursor : end - 1;
-  }
+  if (bounds.first >= bounds.end || bounds.end > n) return std::nullopt;
+  const size_t found = cursor <= bounds.first ? bounds.first
+                       : cursor < bounds.end  ? cursor
+                                              : bounds.end - 1;
   cursor = found;
   return found;
+}
+
+std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
+                                  size_t& cursor) {
+  HeadingBounds bounds;
+  if (!list.empty() && list.ascending()) bounds = BoundsOf(list, target);
+  return FindHeadingIn(list, target, bounds, cursor);
 }
 
 }  // namespace glossmill

@@ -3,6 +3,7 @@
 // lists are read before their partner index dump and released after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,6 +76,15 @@ ExitStatus ReadHeadingDump(LineReader& dump, int id, HeadingLists& lists);
 // one byte. Exposed for tests.
 void BuildHeadingText(std::string_view rest, std::string& text);
 
+// Where the records at exactly `target` stand in an ascending list: from
+// `first` up to `end`, or first == end == size() when there is none. Reads
+// the list only, so another thread may look bounds up for FindHeadingIn.
+struct HeadingBounds {
+  size_t first = SIZE_MAX;
+  size_t end = SIZE_MAX;
+};
+HeadingBounds BoundsOf(const HeadingList& list, DumpPosition target);
+
 // Finds the record at exactly `target`, walking from `cursor` one record at
 // a time towards it (in a list whose positions ascend, a binary search finds
 // the same record). On success the cursor moves to the record found. The walk
@@ -84,6 +94,11 @@ void BuildHeadingText(std::string_view rest, std::string& text);
 // to its last record. The list must not be empty.
 std::optional<size_t> FindHeading(const HeadingList& list, DumpPosition target,
                                   size_t& cursor);
+
+// FindHeading with the bounds of the target already looked up (BoundsOf;
+// ignored unless the list ascends).
+std::optional<size_t> FindHeadingIn(const HeadingList& list, DumpPosition target,
+                                    HeadingBounds bounds, size_t& cursor);
 
 // The same search done one record at a time, whatever the order of the list.
 std::optional<size_t> FindHeadingByWalk(const HeadingList& list,

@@ -43,27 +43,36 @@ bool IndexBatch::AddEntryLine(long long row, const EntryLine& line,
   return false;
 }
 
-void IndexBatch::Resolve(const EntryTable& entries, const KeyTable& keys,
-                         const HeadingList& headings,
-                         std::string KeyRecord::*keyList) {
-  auto hasKey = [](const IndexItem& item) {
-    return item.kind == IndexItem::Kind::kKey || item.kind == IndexItem::Kind::kMember;
-  };
+namespace {
+
+bool HasKey(const IndexItem& item) {
+  return item.kind == IndexItem::Kind::kKey || item.kind == IndexItem::Kind::kMember;
+}
+
+}  // namespace
+
+void IndexBatch::Resolve(const EntryTable& entries, const HeadingList& headings) {
   // Each loop below makes one step for every item; an item's next step
   // needs the memory its previous step pointed to, which by then has come.
   for (IndexItem& item : items_) {
-    if (hasKey(item)) item.head = entries.FindEntryByPosition(item.text);
+    if (HasKey(item)) item.head = entries.FindEntryByPosition(item.text);
   }
   for (IndexItem& item : items_) {
-    if (hasKey(item)) item.head = HeadNumberOf(entries, item.head);
+    if (HasKey(item)) item.head = HeadNumberOf(entries, item.head);
   }
+  if (!headings.empty() && headings.ascending()) {
+    for (IndexItem& item : items_) {
+      if (HasKey(item)) item.bounds = BoundsOf(headings, item.heading);
+    }
+  }
+}
 
-  // Only touched from here on: the key records' lists and the headings that
-  // applying the items will read.
+void IndexBatch::Touch(const KeyTable& keys, const HeadingList& headings,
+                       std::string KeyRecord::*keyList) {
   const size_t n = items_.size();
   records_.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    if (hasKey(items_[i])) records_[i] = keys.Find(items_[i].head);
+    if (HasKey(items_[i])) records_[i] = keys.Find(items_[i].head);
   }
   bytes_.assign(3 * n, nullptr);  // key list, headings list, heading text
   for (size_t i = 0; i < n; ++i) {
@@ -72,14 +81,11 @@ void IndexBatch::Resolve(const EntryTable& entries, const KeyTable& keys,
     bytes_[3 * i + 1] = records_[i]->headings.c_str();
   }
   if (!headings.empty() && headings.ascending()) {
-    first_.assign(n, SIZE_MAX);
     for (size_t i = 0; i < n; ++i) {
-      if (hasKey(items_[i])) {
-        first_[i] = headings.LowerBound(items_[i].heading) + items_[i].ordinal;
-      }
-    }
-    for (size_t i = 0; i < n; ++i) {
-      if (first_[i] < headings.size()) bytes_[3 * i + 2] = headings.text(first_[i]).data();
+      const IndexItem& item = items_[i];
+      if (!HasKey(item) || item.bounds.first >= item.bounds.end) continue;
+      const size_t k = item.bounds.first + item.ordinal;
+      if (k < headings.size()) bytes_[3 * i + 2] = headings.text(k).data();
     }
   }
   unsigned char touched = 0;

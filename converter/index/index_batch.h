@@ -3,8 +3,11 @@
 // their own, and only then are its lines applied to the key table, one by one
 // in dump order. Index lines point all over the book, so nearly every lookup
 // misses the cache; made side by side, the misses of many lines overlap
-// instead of following one another. What the lines do, and in which order,
-// is exactly as if each had been read and applied alone.
+// instead of following one another. Parsing and the lookups in the entry
+// table and the heading list only read those tables, so a second thread does
+// them for the next batch while the last one is applied (BatchesAhead). What
+// the lines do, and in which order, is exactly as if each had been read and
+// applied alone.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,7 @@ struct IndexItem {
   DumpPosition heading;
   size_t ordinal = 0;
   int32_t head = -1;  // the head entry that `text` lies in, once resolved
+  HeadingBounds bounds;  // of `heading`, once resolved in an ascending list
 };
 
 class IndexBatch {
@@ -56,12 +60,20 @@ class IndexBatch {
   // ends the reader.
   bool AddEntryLine(long long row, const EntryLine& line, std::string_view key);
 
-  // Finds the head entry of every key and member item in `entries`, and
-  // touches their key records' `keyList` and `headings` and the headings
-  // they point to in `headings` (which may be empty), so that applying them
-  // finds everything at hand.
-  void Resolve(const EntryTable& entries, const KeyTable& keys,
-               const HeadingList& headings, std::string KeyRecord::*keyList);
+  // Whether a line ended the reader: nothing comes after this batch.
+  bool ended() const {
+    return !items_.empty() && items_.back().kind == IndexItem::Kind::kFailed;
+  }
+
+  // Finds the head entry of every key and member item in `entries`, and the
+  // bounds of its heading in `headings` (which may be empty). Reads the two
+  // tables only.
+  void Resolve(const EntryTable& entries, const HeadingList& headings);
+  // Touches the key records' `keyList` and `headings` of the resolved items
+  // and the headings they point to, so that applying them finds everything
+  // at hand.
+  void Touch(const KeyTable& keys, const HeadingList& headings,
+             std::string KeyRecord::*keyList);
 
   // Applies the items in dump order: prints the skip message of a skipped
   // line, stops at a failed line with its status, and hands every key and
@@ -94,10 +106,9 @@ class IndexBatch {
  private:
   std::vector<IndexItem> items_;
   std::string keys_;
-  // Scratch of Resolve.
+  // Scratch of Touch.
   std::vector<const KeyRecord*> records_;
   std::vector<const char*> bytes_;
-  std::vector<size_t> first_;
   unsigned char touched_ = 0;  // keeps the touching loop from being dropped
 };
 

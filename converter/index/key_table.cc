@@ -3,6 +3,7 @@
 #include <new>
 
 #include "converter/index/text_helpers.h"
+#include "converter/prefault.h"
 
 namespace glossmill {
 
@@ -13,6 +14,7 @@ KeyRecord& KeyTable::KeyRecordFor(int32_t headNumber) {
     static_assert(alignof(KeyRecord) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     block.storage = std::make_unique_for_overwrite<unsigned char[]>(kStep * sizeof(KeyRecord));
     block.used = std::make_unique<bool[]>(kStep);
+    Prefault(block.storage.get(), kStep * sizeof(KeyRecord));
     blocks_.push_back(std::move(block));
   }
   Block& block = blocks_[slot / kStep];

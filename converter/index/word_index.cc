@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "converter/batches_ahead.h"
 #include "converter/index/index_batch.h"
 #include "converter/index/index_line.h"
 #include "converter/index/index_pages.h"
@@ -35,18 +36,22 @@ ExitStatus ReadWordIndex(LineReader& dump, int id, IndexTables tables,
   HeadingList& headings = tables.headings;
   IndexPages pages(dump);
   std::string key;
-  IndexBatch batch;
-  bool more = true;
-  while (more) {
+  auto fill = [&](IndexBatch& batch) {
     batch.Clear();
-    more = ReadBatch(pages, key, batch);
-    batch.Resolve(tables.entries, tables.keys, headings, &KeyRecord::wordKeys);
-    ExitStatus status = batch.ApplyInOrder(
+    const bool more = ReadBatch(pages, key, batch);
+    batch.Resolve(tables.entries, headings);
+    return more && !batch.ended();
+  };
+  BatchesAhead<IndexBatch, decltype(fill)> ahead(fill);
+  while (IndexBatch* batch = ahead.Next()) {
+    batch->Touch(tables.keys, headings, &KeyRecord::wordKeys);
+    ExitStatus status = batch->ApplyInOrder(
         tables.keys, console, id,
         [&](const IndexItem& item, std::string_view itemKey, KeyRecord& record) {
           tables.keys.AddKey(record.wordKeys, itemKey);
           if (headings.empty()) return;
-          if (auto found = FindHeading(headings, item.heading, headingCursor)) {
+          if (auto found = FindHeadingIn(headings, item.heading, item.bounds,
+                                         headingCursor)) {
             tables.keys.AddKey(record.headings, headings.text(*found));
           }
         });
