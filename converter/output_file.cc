@@ -1,6 +1,5 @@
 #include "converter/output_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <fcntl.h>
@@ -117,19 +116,9 @@ void OutputFile::WriteAll(const char* p, size_t left) {
 }
 
 void OutputFile::WriteSlow(std::string_view bytes) {
-  if (writer_.joinable()) {
-    // Every byte goes through the buffers, which the writer owns in turn.
-    while (!bytes.empty()) {
-      if (used_ == capacity_) Spill();
-      const size_t part = std::min(bytes.size(), capacity_ - used_);
-      std::memcpy(buffer_.get() + used_, bytes.data(), part);
-      used_ += part;
-      bytes.remove_prefix(part);
-    }
-    return;
-  }
   Spill();
   if (bytes.size() >= capacity_) {
+    WaitForWriter();  // the file takes what was handed over first
     WriteAll(bytes.data(), bytes.size());  // too big to buffer
     return;
   }

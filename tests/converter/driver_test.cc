@@ -205,26 +205,46 @@ TEST(RunTest, FullDiskIsNeverSuccess) {
 }
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLOSSMILL_ADDRESS_SANITIZER
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GLOSSMILL_SANITIZED
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define GLOSSMILL_ADDRESS_SANITIZER
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GLOSSMILL_SANITIZED
 #endif
 
 TEST(RunTest, MemoryRunningOutEndsTheRunWith5) {
-#ifdef GLOSSMILL_ADDRESS_SANITIZER
+#ifdef GLOSSMILL_SANITIZED
   GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
-  // One 80 MB line cannot be held in 48 MB of address space.
-  TempDir dir;
-  WriteFile(dir / "00.txt", "[ID=00:]\n[1:0]<1F41><0100>A<1F61>" +
-                                std::string(80 << 20, 'x') + "\n");
-  auto r = RunGlossmill(dir.path(), "glossmill", {"00.txt"}, {.addressSpace = 48u << 20});
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.out, "processing file 0x00...memory allocation error\n   error.\n");
-  EXPECT_FALSE(FileExists(dir / "output.txt"));
+  // One 80 MB line cannot be held in 48 MB of address space, whether in the
+  // body or in a heading dump (which is read while the body converts, and
+  // told about in its own place).
+  const std::string longLine = "[1:0]<1F41><0100>A<1F61>" + std::string(80 << 20, 'x') + "\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string out;
+  } cases[] = {
+      {"body", {{"00.txt", "[ID=00:]\n" + longLine}},
+       "processing file 0x00...memory allocation error\n   error.\n"},
+      {"heading dump",
+       {{"00.txt", kBody}, {"04.txt", "[ID=04:]\n" + longLine}, {"90.txt", "[ID=90:]\n"}},
+       Processing({"00"}) + "processing file 0x04...memory allocation error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : c.files) {
+      WriteFile(dir / name, bytes);
+      names.push_back(name);
+    }
+    auto r = RunGlossmill(dir.path(), "glossmill", names, {.addressSpace = 48u << 20});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_FALSE(FileExists(dir / "output.txt"));
+  }
 }
 
 }  // namespace

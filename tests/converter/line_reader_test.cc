@@ -1,6 +1,8 @@
 #include "converter/line_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/converter/test_support.h"
 
@@ -9,8 +11,9 @@ namespace {
 
 std::vector<std::string> ReadLines(const std::string& bytes,
                                    std::vector<bool>* ended = nullptr,
-                                   size_t bufferSize = 1 << 20) {
-  test::LinesFrom source(bytes, bufferSize);
+                                   size_t bufferSize = 1 << 20,
+                                   bool readAhead = false) {
+  test::LinesFrom source(bytes, bufferSize, readAhead);
   LineReader& reader = source;
   std::vector<std::string> lines;
   std::string_view line;
@@ -39,14 +42,51 @@ TEST(LineReaderTest, LineEnds) {
   EXPECT_EQ(ended, (std::vector<bool>{true, false}));
 }
 
+TEST(LineReaderTest, ReadingAheadGivesTheSameLines) {
+  // Lines crossing the buffer's end at every place, ends of every kind.
+  std::string text;
+  for (int k = 0; k < 300; ++k) {
+    text += std::string(static_cast<size_t>(k % 17), 'a' + k % 26);
+    text += k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\n" : "\r\r\n";
+  }
+  text += "last";
+  for (size_t size : {1, 2, 7, 64, 1 << 20}) {
+    SCOPED_TRACE(size);
+    std::vector<bool> plainEnds, aheadEnds;
+    const auto plain = ReadLines(text, &plainEnds, size);
+    EXPECT_EQ(ReadLines(text, &aheadEnds, size, /*readAhead=*/true), plain);
+    EXPECT_EQ(aheadEnds, plainEnds);
+    EXPECT_EQ(plain.size(), 301u);
+  }
+}
+
+TEST(LineReaderTest, AReadErrorEndsTheLinesAndIsRemembered) {
+  test::TempDir dir;
+  for (bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead);
+    // InputFile refuses folders, so the folder is opened by hand.
+    int fd = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+      LineReader reader(fd, 16, readAhead);  // reading a folder fails
+      std::string_view line;
+      EXPECT_FALSE(reader.Next(line));
+      EXPECT_TRUE(reader.failed());
+    }
+    ::close(fd);
+  }
+}
+
 TEST(LineReaderTest, LinesLongerThanTheBufferComeWhole) {
   const std::string a(3 << 20, 'a');
   const std::string b(100001, 'b');
-  auto lines = ReadLines(a + "\r\n" + b + "\n" + a);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], a);
-  EXPECT_EQ(lines[1], b);
-  EXPECT_EQ(lines[2], a);
+  for (bool readAhead : {false, true}) {
+    auto lines = ReadLines(a + "\r\n" + b + "\n" + a, nullptr, 1 << 20, readAhead);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], a);
+    EXPECT_EQ(lines[1], b);
+    EXPECT_EQ(lines[2], a);
+  }
 }
 
 TEST(InputFileTest, RefusesFoldersAndMissingFiles) {

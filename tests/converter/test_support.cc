@@ -49,7 +49,7 @@ std::string ReadFile(const std::string& path) {
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
 
-LinesFrom::LinesFrom(std::string_view text, size_t bufferSize)
+LinesFrom::LinesFrom(std::string_view text, size_t bufferSize, bool readAhead)
     : fd_(::memfd_create("dump", MFD_CLOEXEC)) {
   if (fd_ < 0) throw std::runtime_error("memfd_create");
   for (size_t done = 0; done < text.size();) {
@@ -58,10 +58,13 @@ LinesFrom::LinesFrom(std::string_view text, size_t bufferSize)
     done += static_cast<size_t>(n);
   }
   ::lseek(fd_, 0, SEEK_SET);
-  reader_ = std::make_unique<LineReader>(fd_, bufferSize);
+  reader_ = std::make_unique<LineReader>(fd_, bufferSize, readAhead);
 }
 
-LinesFrom::~LinesFrom() { ::close(fd_); }
+LinesFrom::~LinesFrom() {
+  reader_.reset();  // a reader reading ahead is done with the file first
+  ::close(fd_);
+}
 
 std::string Repeat(std::string_view piece, size_t times) {
   std::string text;

@@ -33,10 +33,12 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
 // The lines of `text`, read by a LineReader as from a dump file; the text is
-// held in an anonymous file in memory. `bufferSize` as for LineReader.
+// held in an anonymous file in memory. `bufferSize` and `readAhead` as for
+// LineReader.
 class LinesFrom {
  public:
-  explicit LinesFrom(std::string_view text, size_t bufferSize = 1 << 20);
+  explicit LinesFrom(std::string_view text, size_t bufferSize = 1 << 20,
+                     bool readAhead = false);
   ~LinesFrom();
   LinesFrom(const LinesFrom&) = delete;
   LinesFrom& operator=(const LinesFrom&) = delete;
