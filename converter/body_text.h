@@ -21,6 +21,10 @@ namespace glossmill {
 struct BodyOptions {
   bool copyRuns = true;
   size_t* bytesSearched = nullptr;  // raised by every search, when given
+  // Dumps with at least this many bytes after their first line are
+  // converted in two halves side by side, on two threads.
+  size_t splitFrom = 16 << 20;
+  bool* halved = nullptr;  // set to whether they were, when given
 };
 
 // Reads the rest of a body dump (its first line already consumed). For each

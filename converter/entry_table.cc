@@ -28,6 +28,22 @@ void EntryTable::AddLink(DumpPosition target) {
   ++records_.back().linkCount;
 }
 
+void EntryTable::Append(const EntryTable& more) {
+  if (more.links_.size() > UINT32_MAX - links_.size()) throw SizeLimitExceeded();
+  const int32_t base = records_.empty() ? 0 : records_.back().number;
+  const uint32_t linkBase = static_cast<uint32_t>(links_.size());
+  for (size_t i = 0; i < more.count(); ++i) {
+    EntryRecord record = more.records_[i];
+    record.number += base;
+    record.headNumber += base;
+    record.firstLink += linkBase;
+    if (!positions_.empty() && record.position() < positions_.back()) ascending_ = false;
+    records_.push_back(record);
+    positions_.push_back(record.position());
+  }
+  links_.insert(links_.end(), more.links_.begin(), more.links_.end());
+}
+
 bool EntryTable::LinksConsistent(size_t place) const {
   const EntryRecord& r = records_[place];
   return r.linkCount >= 0 &&

@@ -39,6 +39,12 @@ class EntryTable {
   // past 2^32 - 1 targets in all.
   void AddLink(DumpPosition target);
 
+  // Appends the records of `more`, renumbered to follow this table's, with
+  // their targets: as if they had been added here one by one. The first
+  // record of `more` must be a head entry. Throws std::bad_alloc when memory
+  // runs out, SizeLimitExceeded past 2^32 - 1 targets in all.
+  void Append(const EntryTable& more);
+
   // The number of the entry a dump position lies in: the record at that
   // position, or the last one before it. -1 for an empty table or a target
   // before the first record. Among records sharing one position, the one the

@@ -31,11 +31,14 @@ void InputFile::Close() {
   fd_ = -1;
 }
 
-LineReader::LineReader(int fd, size_t bufferSize, bool readAhead)
-    : fd_(fd), capacity_(bufferSize > 0 ? bufferSize : 1) {
+LineReader::LineReader(int fd, size_t bufferSize, bool readAhead, int64_t from)
+    : fd_(fd),
+      capacity_(bufferSize > 0 ? bufferSize : 1),
+      from_(from < 0 ? -1 : from),
+      pieceEnd_(from < 0 ? ::lseek(fd, 0, SEEK_CUR) : from) {
   if (readAhead) {
     try {
-      readAhead_ = std::make_unique<ReadAhead>(fd, capacity_);
+      readAhead_ = std::make_unique<ReadAhead>(fd, capacity_, from_);
     } catch (const std::system_error&) {
       // No thread to be had: the file is read as the lines are asked for.
     }
@@ -46,20 +49,41 @@ LineReader::LineReader(int fd, size_t bufferSize, bool readAhead)
   }
 }
 
+void LineReader::EndAt(int64_t end) {
+  limit_ = end;
+  Trim();
+}
+
+void LineReader::Trim() {
+  if (limit_ < 0 || pieceEnd_ < 0 || pieceEnd_ < limit_) return;
+  const size_t beyond = static_cast<size_t>(pieceEnd_ - limit_);
+  end_ = beyond < end_ - begin_ ? end_ - beyond : begin_;
+  pieceEnd_ = limit_;
+  eof_ = true;  // nothing comes after this piece
+}
+
 bool LineReader::Fill() {
   begin_ = end_ = 0;
   if (readAhead_) {
     if (eof_) return false;
-    if (readAhead_->Next(data_, end_)) return true;
-    eof_ = true;
-    failed_ = readAhead_->failed();
-    return false;
+    if (!readAhead_->Next(data_, end_)) {
+      eof_ = true;
+      failed_ = readAhead_->failed();
+      return false;
+    }
+    if (pieceEnd_ >= 0) pieceEnd_ += static_cast<int64_t>(end_);
+    Trim();
+    return end_ > 0;
   }
   while (!eof_) {
-    ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+    ssize_t n = from_ < 0 ? ::read(fd_, buffer_.get(), capacity_)
+                          : ::pread(fd_, buffer_.get(), capacity_, from_);
     if (n > 0) {
       end_ = static_cast<size_t>(n);
-      return true;
+      if (from_ >= 0) from_ += n;
+      if (pieceEnd_ >= 0) pieceEnd_ += n;
+      Trim();
+      return end_ > 0;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed_ = true;

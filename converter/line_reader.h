@@ -3,6 +3,7 @@
 // text is lost or read as a line of its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,10 @@ class LineReader {
   // `readAhead` the file is read on a second thread (ReadAhead), for the
   // large files of a run; the reader then owns the descriptor's reading
   // until it is destroyed.
-  explicit LineReader(int fd, size_t bufferSize = 1 << 20, bool readAhead = false);
+  // With `from` not negative the lines are read from that byte on, and the
+  // descriptor's own offset is left alone.
+  explicit LineReader(int fd, size_t bufferSize = 1 << 20, bool readAhead = false,
+                      int64_t from = -1);
 
   // The next line, valid until the next call. `ended` (if given) tells
   // whether the line had a line feed. False at the end of the stream.
@@ -50,8 +54,19 @@ class LineReader {
 
   bool failed() const { return failed_; }
 
+  int fd() const { return fd_; }
+  // The file offset of the next line, or -1 when the file has none (a pipe).
+  int64_t offset() const { return pieceEnd_ < 0 ? -1 : pieceEnd_ - static_cast<int64_t>(end_ - begin_); }
+  // Takes the read error of `rest`, a reader of the lines behind these.
+  void TakeFailureOf(const LineReader& rest) { failed_ = failed_ || rest.failed_; }
+  // Ends the lines at file offset `end`, which must not lie before offset():
+  // the file looks as if it ended there.
+  void EndAt(int64_t end);
+
  private:
   bool Fill();
+  // Cuts the piece in hand at the end set by EndAt.
+  void Trim();
 
   int fd_;
   size_t capacity_;
@@ -60,6 +75,9 @@ class LineReader {
   const char* data_ = nullptr;            // the piece being split
   size_t begin_ = 0;
   size_t end_ = 0;
+  int64_t from_;          // where plain reads go on, or -1: where the file stands
+  int64_t pieceEnd_;      // file offset behind the piece in hand, or -1
+  int64_t limit_ = -1;    // where EndAt ends the file, or -1
   bool eof_ = false;
   bool failed_ = false;
   std::string spill_;  // a line that crosses the end of the buffer

@@ -29,6 +29,40 @@ bool OutputFile::Create(const std::string& path, bool readable) {
   return fd_ >= 0;
 }
 
+bool OutputFile::CreateUnnamed(const std::string& folder) {
+  StopWriter();
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  used_ = 0;
+  failed_ = false;
+  if (fd_ >= 0 && writeBehind_) StartWriter();
+  return fd_ >= 0;
+}
+
+bool OutputFile::Append(int fd) {
+  if (!Flush()) return false;
+  off_t from = 0;
+  for (;;) {
+    // The kernel copies between the files without handing the bytes out.
+    ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, 1 << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+    failed_ = true;
+    return false;
+  }
+  // A kernel or file system that cannot copy so: through the buffer.
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer_.get(), capacity_, from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    if (n <= 0) break;
+    from += n;
+    WriteAll(buffer_.get(), static_cast<size_t>(n));
+  }
+  return !failed_;
+}
+
 void OutputFile::StartWriter() {
   stop_ = false;
   try {

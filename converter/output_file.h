@@ -49,6 +49,15 @@ class OutputFile {
 
   // Writes out what is buffered. False once any write has failed.
   bool Flush();
+  // Creates a file without a name in `folder` (the current folder when
+  // empty), gone when it is closed. False when the folder's file system
+  // cannot make one.
+  bool CreateUnnamed(const std::string& folder);
+  // Flushes, then adds everything the file `fd` holds from its start to the
+  // end of this file. False once any write has failed or `fd` could not be
+  // read.
+  bool Append(int fd);
+
   // Flushes and moves to the start of the file, for reading it back.
   bool Rewind();
   // Throws away everything written so far: the file is empty again.

@@ -5,7 +5,8 @@
 
 namespace glossmill {
 
-ReadAhead::ReadAhead(int fd, size_t size) : fd_(fd), size_(size > 0 ? size : 1) {
+ReadAhead::ReadAhead(int fd, size_t size, int64_t from)
+    : fd_(fd), size_(size > 0 ? size : 1), from_(from < 0 ? -1 : from) {
   buffers_[0] = std::make_unique_for_overwrite<char[]>(size_);
   buffers_[1] = std::make_unique_for_overwrite<char[]>(size_);
   thread_ = std::thread(&ReadAhead::Run, this);
@@ -30,8 +31,10 @@ void ReadAhead::Run() {
     // The caller holds the other piece at most; this one is ours alone.
     ssize_t n;
     do {
-      n = ::read(fd_, buffers_[k].get(), size_);
+      n = from_ < 0 ? ::read(fd_, buffers_[k].get(), size_)
+                    : ::pread(fd_, buffers_[k].get(), size_, from_);
     } while (n < 0 && errno == EINTR);
+    if (n > 0 && from_ >= 0) from_ += n;
     {
       std::lock_guard lock(mutex_);
       if (n > 0) {

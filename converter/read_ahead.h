@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,11 +16,12 @@ namespace glossmill {
 
 class ReadAhead {
  public:
-  // Starts reading `fd` from where it stands, in pieces of up to `size`
-  // bytes. The caller must leave the descriptor alone until the object is
-  // destroyed. Throws std::bad_alloc, or std::system_error when no thread
-  // can be started.
-  ReadAhead(int fd, size_t size);
+  // Starts reading `fd` from where it stands, or from byte `from` when that
+  // is not negative (leaving the descriptor's offset alone), in pieces of up
+  // to `size` bytes. The caller must not read the descriptor itself until
+  // the object is destroyed. Throws std::bad_alloc, or std::system_error
+  // when no thread can be started.
+  ReadAhead(int fd, size_t size, int64_t from = -1);
   // Stops the reading; a read under way is finished first.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -37,6 +39,7 @@ class ReadAhead {
 
   const int fd_;
   const size_t size_;
+  int64_t from_;  // where the next piece starts, or -1: where the file stands
   std::unique_ptr<char[]> buffers_[2];
   size_t filled_[2] = {0, 0};
   bool ready_[2] = {false, false};  // filled, not yet handed back

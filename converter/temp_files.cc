@@ -5,6 +5,7 @@
 namespace glossmill {
 
 bool TempFiles::Create(std::string_view folder) {
+  folder_ = folder;
   const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";
   headingPath_ = prefix + kHeadingName;
   bodyPath_ = prefix + kBodyName;

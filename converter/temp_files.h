@@ -27,6 +27,8 @@ class TempFiles {
   // empty), the heading file first. False when either cannot be opened.
   bool Create(std::string_view folder = {});
 
+  // The folder the files are in ("" for the current folder).
+  const std::string& folder() const { return folder_; }
   OutputFile& headings() { return headings_; }
   OutputFile& bodies() { return bodies_; }
 
@@ -38,6 +40,7 @@ class TempFiles {
   void Remove();
 
  private:
+  std::string folder_;
   std::string headingPath_;
   std::string bodyPath_;
   OutputFile headings_;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <random>
+#include <tuple>
 
 #include "converter/line_reader.h"
 #include "converter/temp_files.h"
@@ -303,6 +307,116 @@ TEST(ConvertBodyTest, CopiedRunsEqualCharacterByCharacter) {
     ASSERT_EQ(fast.headings, slow.headings) << "round " << round;
     ASSERT_EQ(fast.entries.count(), slow.entries.count());
   }
+}
+
+// Whether two tables hold the same records with the same targets.
+void ExpectSameEntries(const EntryTable& a, const EntryTable& b) {
+  ASSERT_EQ(a.count(), b.count());
+  for (size_t i = 0; i < a.count(); ++i) {
+    const EntryRecord& x = a.record(i);
+    const EntryRecord& y = b.record(i);
+    ASSERT_EQ(std::tie(x.number, x.headNumber, x.linkCount, x.block, x.offset),
+              std::tie(y.number, y.headNumber, y.linkCount, y.block, y.offset))
+        << "record " << i;
+    ASSERT_TRUE(std::ranges::equal(a.links(i), b.links(i))) << "record " << i;
+  }
+  // Lookups at, between and around the records: whether the table counts as
+  // ascending changes how they are made.
+  for (size_t i = 0; i < a.count(); ++i) {
+    const DumpPosition p = a.record(i).position();
+    for (DumpPosition probe : {p, DumpPosition{p.block, p.offset + 1},
+                               DumpPosition{p.block, p.offset - 1}, DumpPosition{p.block, 0},
+                               DumpPosition{p.block + 1, 0}}) {
+      ASSERT_EQ(a.FindEntryByPosition(probe), b.FindEntryByPosition(probe))
+          << probe.block << ":" << probe.offset;
+    }
+  }
+}
+
+// The dump converted whole and in halves; the halves must equal the whole.
+void ExpectHalvesEqualWhole(const std::vector<std::string>& lines, bool keyHeadings,
+                            bool* halved) {
+  Converted whole, halves;
+  Convert(lines, whole, keyHeadings, {.splitFrom = SIZE_MAX});
+  Convert(lines, halves, keyHeadings, {.splitFrom = 0, .halved = halved});
+  ASSERT_EQ(halves.status, kSuccess);
+  ASSERT_TRUE(halves.bodies == whole.bodies);
+  ASSERT_TRUE(halves.headings == whole.headings);
+  ASSERT_EQ(halves.keywordCount, whole.keywordCount);
+  ExpectSameEntries(halves.entries, whole.entries);
+}
+
+TEST(ConvertBodyTest, HalvesMeetWhereTheWholeWouldHaveGoneOn) {
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> line;  // line k of 40
+  } cases[] = {
+      {"every entry nearly full: cut at the start of every keyword line",
+       [](int k) {
+         return "[" + std::to_string(k + 1) + ":0]<1F41><0100>h<1F61><1F06>" +
+                std::string(3960, 'v');
+       }},
+      {"positions fall back at the middle",
+       [](int k) {
+         const int block = k < 20 ? 100 + k : k - 19;
+         return "[" + std::to_string(block) + ":0]<1F41><0100>h<1F61>a<1F62>[" +
+                std::to_string(block) + ":0]";
+       }},
+      {"entries over several lines, styles left open",
+       [](int k) {
+         return "[" + std::to_string(k + 1) + ":0]" +
+                (k % 3 == 0 ? "<1F41><0100>h<1F61>" : "") + "<1F0E>x<1FE0><0001>y";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    for (int k = 0; k < 40; ++k) lines.push_back(c.line(k));
+    for (bool keyHeadings : {false, true}) {
+      bool halved = false;
+      ExpectHalvesEqualWhole(lines, keyHeadings, &halved);
+      EXPECT_TRUE(halved);
+    }
+  }
+}
+
+TEST(ConvertBodyTest, HalvesSideBySideEqualOneAfterTheOther) {
+  // Dumps cut in two at a <1F41> line near their middle: the halves meet an
+  // entry cut at that line's start, styles left open, narrow text left open
+  // (the second half is then converted again), references, text before the
+  // first keyword, positions that step back.
+  const std::string pieces[] = {
+      "a", "\x82\xa0", "<1F0A>", "<1F09><0003>", "<1FE0><0001>", "<1FE1>",
+      "<1F04>\x82\x60", "<1F05>", "<1F06>", "<1F0E>", "<1F62>[3:10]", "<1F62>[1:0]",
+      std::string(700, 'w'), std::string(3950, 'v'), "<1F41><0100>mid<1F61>",
+  };
+  std::mt19937 random(77);
+  int halved = 0, narrowAtTheCut = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> lines;
+    const int lineCount = 2 + static_cast<int>(random() % 60);
+    int block = 10;  // now and then falling low enough to be no position
+    for (int l = 0; l < lineCount; ++l) {
+      block += static_cast<int>(random() % 4) - (random() % 9 == 0 ? 3 : 0);
+      std::string line = "[" + std::to_string(block) + ":" + std::to_string(l % 7) + "]";
+      if (random() % 3 != 0) line += "<1F41><0100>h" + std::to_string(l) + "<1F61>";
+      const int pieceCount = static_cast<int>(random() % 6);
+      for (int k = 0; k < pieceCount; ++k) line += pieces[random() % std::size(pieces)];
+      lines.push_back(line);
+    }
+    SCOPED_TRACE(round);
+    const bool keyHeadings = round % 4 == 0;
+    bool wasHalved = false;
+    ExpectHalvesEqualWhole(lines, keyHeadings, &wasHalved);
+    halved += wasHalved;
+    // A dump whose every line opens narrow text is never halved.
+    for (std::string& line : lines) line += "<1F04>";
+    ExpectHalvesEqualWhole(lines, keyHeadings, &wasHalved);
+    narrowAtTheCut += !wasHalved;
+  }
+  // Most dumps have a <1F41> line behind their middle.
+  EXPECT_GT(halved, 80);
+  EXPECT_EQ(narrowAtTheCut, 200);
 }
 
 }  // namespace
