@@ -106,24 +106,51 @@ TEST(FindEntryByPositionTest, EndsOnPositionsOutOfOrder) {
 }
 
 TEST(PositionIndexTest, BoundsAgreeWithTheStandardLibrary) {
+  // Blocks close together get a block table, blocks far apart the levels.
+  struct Layout {
+    const char* what;
+    int32_t firstBlock;
+    int blockStep;  // the most a block number grows from one position to the next
+    int spread;     // how much further, now and then
+  } layouts[] = {
+      {"one block", 0, 0, 0},
+      {"blocks close together", 3, 2, 0},
+      {"blocks far apart", 0, 2, 1 << 20},
+      {"negative blocks first", -40, 1, 0},
+      {"the highest blocks", INT32_MAX - 30, 1, 0},
+  };
   std::mt19937 random(7);
-  for (size_t n : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 100u, 513u, 4097u}) {
-    std::vector<DumpPosition> list;
-    DumpPosition p{0, 0};
-    for (size_t i = 0; i < n; ++i) {
-      p.offset += static_cast<int32_t>(random() % 3);  // with repeats
-      list.push_back(p);
-    }
-    PositionIndex index;
-    auto at = [&](size_t i) { return list[i]; };
-    for (int t = -1; t <= p.offset + 1; ++t) {
-      DumpPosition target{0, t};
-      EXPECT_EQ(index.UpperBound(n, target, at),
-                size_t(std::upper_bound(list.begin(), list.end(), target) - list.begin()))
-          << n << " " << t;
-      EXPECT_EQ(index.LowerBound(n, target, at),
-                size_t(std::lower_bound(list.begin(), list.end(), target) - list.begin()))
-          << n << " " << t;
+  for (const Layout& layout : layouts) {
+    for (size_t n : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 100u, 513u, 4097u}) {
+      SCOPED_TRACE(testing::Message() << layout.what << " " << n);
+      std::vector<DumpPosition> list;
+      DumpPosition p{layout.firstBlock, 0};
+      for (size_t i = 0; i < n; ++i) {
+        if (layout.blockStep > 0 && random() % 4 == 0 && p.block < INT32_MAX - 2) {
+          p.block += static_cast<int32_t>(random() % layout.blockStep) + 1;
+          if (layout.spread > 0 && random() % 8 == 0) p.block += layout.spread;
+          p.offset = static_cast<int32_t>(random() % 3);
+        }
+        p.offset += static_cast<int32_t>(random() % 3);  // with repeats
+        list.push_back(p);
+      }
+      PositionIndex index;
+      auto at = [&](size_t i) { return list[i]; };
+      std::vector<DumpPosition> targets{{INT32_MIN, 0}, {INT32_MAX, INT32_MAX}};
+      for (const DumpPosition& q : list) {
+        for (int d = -1; d <= 1; ++d) {
+          targets.push_back({q.block + d, q.offset});
+          targets.push_back({q.block, q.offset + d});
+        }
+      }
+      for (const DumpPosition& target : targets) {
+        ASSERT_EQ(index.UpperBound(n, target, at),
+                  size_t(std::upper_bound(list.begin(), list.end(), target) - list.begin()))
+            << target.block << ":" << target.offset;
+        ASSERT_EQ(index.LowerBound(n, target, at),
+                  size_t(std::lower_bound(list.begin(), list.end(), target) - list.begin()))
+            << target.block << ":" << target.offset;
+      }
     }
   }
 }
