@@ -38,6 +38,10 @@ using DumpSlots = DumpSlot[kSlots];
 
 constexpr size_t kTempBuffer = 1 << 20;
 
+// The tables of a run that are not freed, still within reach, so that leak
+// checkers take them for the process's own to the end, not for lost.
+ConverterState* volatile tablesLeftToTheEnd = nullptr;
+
 ExitStatus OutOfMemory(Console& console) {
   console.Out(kMemoryError);
   return kOutOfMemory;
@@ -212,7 +216,7 @@ std::vector<HeadingsAhead::Dump> HeadingDumps(const DumpSlots& slots,
 
 // The whole run: identify the dumps, pair heading dumps with their index
 // dumps, order them, convert them one by one, write the word list.
-ExitStatus Run(const std::vector<std::string>& args, Console& console) {
+ExitStatus Run(const std::vector<std::string>& args, Console& console, bool freeTables) {
   const size_t files = args.empty() ? 0 : args.size() - 1;
   if (files == 0) {
     console.Out("GLOSSMILL VERSION 0.02d\nBUILD DATE: 2008/11/11\n");
@@ -235,7 +239,14 @@ ExitStatus Run(const std::vector<std::string>& args, Console& console) {
     return kBadArguments;
   }
 
-  ConverterState state;
+  // The tables are freed at the end only when asked: freeing a million small
+  // texts one by one takes a twentieth of a run, right before the process
+  // ends and hands all its memory back anyway.
+  void (*drop)(ConverterState*) =
+      freeTables ? +[](ConverterState* s) { delete s; }
+                 : +[](ConverterState* s) { tablesLeftToTheEnd = s; };
+  std::unique_ptr<ConverterState, decltype(drop)> tables(new ConverterState, drop);
+  ConverterState& state = *tables;
   state.useKeyHeadings = PairDumps(slots);
   OrderDumps(slots);
 
@@ -252,24 +263,18 @@ ExitStatus Run(const std::vector<std::string>& args, Console& console) {
     if (status != kSuccess) return status;
   }
 
-  try {
-    return WriteWordList(tempFiles, args[0], state, console);
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory(console);
-  } catch (const SizeLimitExceeded&) {
-    return OutOfMemory(console);
-  }
+  return WriteWordList(tempFiles, args[0], state, console);
 }
 
 }  // namespace
 
 
-int RunConverter(const std::vector<std::string>& args, Console& console) {
+int RunConverter(const std::vector<std::string>& args, Console& console, bool freeTables) {
   // The readers' lack of memory is caught around each; this catches it
   // anywhere else, such as in a first line too long to hold or in the
   // writer.
   try {
-    return Run(args, console);
+    return Run(args, console, freeTables);
   } catch (const std::bad_alloc&) {
     return OutOfMemory(console);
   } catch (const SizeLimitExceeded&) {

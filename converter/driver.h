@@ -14,7 +14,10 @@ namespace glossmill {
 
 // `args` is the command line: the program path as started, then the dump
 // file paths. Returns the exit status, one of ExitStatus: kSuccess (0) when
-// "output.txt" was written whole.
-int RunConverter(const std::vector<std::string>& args, Console& console);
+// "output.txt" was written whole. With `freeTables` false the run's tables
+// are left for the end of the process to reclaim (the program ends right
+// after the run; callers that go on leave it true).
+int RunConverter(const std::vector<std::string>& args, Console& console,
+                 bool freeTables = true);
 
 }  // namespace glossmill

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   glossmill::Console console(glossmill::Console::LocaleIsUtf8());
   std::vector<std::string> args(argv, argv + argc);
   if (args.empty()) args.emplace_back();
-  int status = glossmill::RunConverter(args, console);
+  int status = glossmill::RunConverter(args, console, /*freeTables=*/false);
   console.Flush();
   return status;
 }
