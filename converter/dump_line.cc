@@ -38,6 +38,14 @@ constexpr uint32_t kNoNumber = 0xFFFFFFFF;  // what ParseHex gives as -1
 }  // namespace
 
 int32_t ParseHex(std::string_view text) {
+  if (text.size() == 4) {  // a code token's digits: the common case, unrolled
+    const int a = kHex.value[static_cast<unsigned char>(text[0])];
+    const int b = kHex.value[static_cast<unsigned char>(text[1])];
+    const int c = kHex.value[static_cast<unsigned char>(text[2])];
+    const int d = kHex.value[static_cast<unsigned char>(text[3])];
+    if ((a | b | c | d) < 0) return -1;
+    return (a << 12) | (b << 8) | (c << 4) | d;
+  }
   uint32_t sum;
   if (ReadHexDigits(text, 0, text.size(), sum) != text.size()) return -1;
   return static_cast<int32_t>(sum);

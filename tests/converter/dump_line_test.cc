@@ -17,6 +17,8 @@ TEST(ParseHexTest, Cases) {
       {"\x82\xa0", -1},        {"100000001", 1},
       {"FFFFFFFF", -1},        {"80000000", INT32_MIN},
       {"7FFFFFFF", INT32_MAX}, {"xFFFFFFFF0", -1},
+      {"ffff", 0xFFFF},        {"0x1F", -1},
+      {"1F4G", -1},            {"\xff" "041", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseHex(c.text), c.value) << "text: " << c.text;
@@ -38,6 +40,13 @@ TEST(ParseDumpPositionTest, ValidPrefixes) {
       {"[0000012a:01f0]\x82\xa0", {0x12A, 0x1F0}, "\x82\xa0"},
       {"[7FFFFFFF:800]", {INT32_MIN, 0}, ""},  // wraps, never traps
       {"[100000001:2]]", {1, 2}, "]"},
+      // The dump tools' own form, and its near relatives.
+      {"[000196D9:07FF]<1F41>", {0x196D9, 0x7FF}, "<1F41>"},
+      {"[000196d9:0800]", {0x196DA, 0}, ""},
+      {"[7FFFFFFF:0800]", {INT32_MIN, 0}, ""},
+      {"[ 0000001:0010]", {1, 0x10}, ""},
+      {"[00000001: 010]", {1, 0x10}, ""},
+      {"[0000000100:0]]", {0x100, 0}, "]"},
   };
   for (const Case& c : cases) {
     std::string_view text = c.line;
@@ -58,7 +67,8 @@ TEST(ParseDumpPositionTest, InvalidPrefixesLeaveTextAlone) {
   std::string_view cases[] = {
       "",          " [10:20]",  "10:20]",   "[10:20",    "[1020]",
       "[10 :20]",  "[10:20 ]",  "[10:2:0]", "[G:0]",     "[FFFFFFFF:0]",
-      "[0:FFFFFFFF]", tooLong,
+      "[0:FFFFFFFF]", tooLong, "[FFFFFFFF:0000]", "[0000000G:0000]",
+      "[00000001:000G]", "[00000001:00 0]", "[00000001;0000]",
   };
   for (std::string_view line : cases) {
     std::string_view text = line;
