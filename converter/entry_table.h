@@ -51,6 +51,14 @@ class EntryTable {
   // probing meets first is returned; the rows show it, so keep the probing.
   int32_t FindEntryByPosition(DumpPosition target) const;
 
+  // Fetches ahead what FindEntryByPosition(target) will read: a round of
+  // these before a round of lookups lets their cache misses overlap.
+  void Prefetch(DumpPosition target) const {
+    if (ascending_) {
+      index_.Prefetch(positions_.size(), target, [this](size_t i) { return &positions_[i]; });
+    }
+  }
+
   size_t count() const { return records_.size(); }
   size_t capacity() const { return records_.capacity(); }
   const EntryRecord& record(size_t place) const { return records_[place]; }

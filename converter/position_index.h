@@ -31,6 +31,20 @@ class PositionIndex {
   size_t LowerBound(size_t n, DumpPosition target, const Position& position) {
     return Bound(n, target, position, [&](DumpPosition p) { return !(p < target); });
   }
+  // Asks the processor to fetch the positions that a lookup of the target
+  // will read, so that lookups made one after another after a round of
+  // these find them at hand. Only with a block table; changes nothing else.
+  template <typename Address>
+  void Prefetch(size_t n, DumpPosition target, const Address& address) {
+    if (builtFor_ != n) Build(n, [&](size_t i) { return *address(i); });
+    const int64_t slot = static_cast<int64_t>(target.block) - firstBlock_;
+    if (blockStarts_.empty() || slot < 0 ||
+        slot + 1 >= static_cast<int64_t>(blockStarts_.size())) {
+      return;
+    }
+    const size_t first = blockStarts_[static_cast<size_t>(slot)];
+    if (first < n) __builtin_prefetch(address(first));
+  }
   void Clear() {
     std::vector<std::vector<DumpPosition>>().swap(levels_);
     std::vector<uint32_t>().swap(blockStarts_);

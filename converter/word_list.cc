@@ -91,6 +91,9 @@ ExitStatus WriteWordList(TempFiles& files, std::string_view programPath,
     links.starts.clear();
     links.numbers.clear();
     const size_t end = std::min(nextRow + kRowsAhead, entries.count());
+    for (size_t row = nextRow; row < end; ++row) {
+      for (const DumpPosition& target : entries.links(row)) entries.Prefetch(target);
+    }
     for (; nextRow < end; ++nextRow) {
       links.starts.push_back(links.numbers.size());
       for (const DumpPosition& target : entries.links(nextRow)) {

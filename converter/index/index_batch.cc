@@ -54,6 +54,9 @@ bool HasKey(const IndexItem& item) {
 void IndexBatch::Resolve(const EntryTable& entries, const HeadingList& headings) {
   // Each loop below makes one step for every item; an item's next step
   // needs the memory its previous step pointed to, which by then has come.
+  for (const IndexItem& item : items_) {
+    if (HasKey(item)) entries.Prefetch(item.text);
+  }
   for (IndexItem& item : items_) {
     if (HasKey(item)) item.head = entries.FindEntryByPosition(item.text);
   }
