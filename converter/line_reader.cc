@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,13 +36,8 @@ LineReader::LineReader(int fd, size_t bufferSize, bool readAhead, int64_t from)
       from_(from < 0 ? -1 : from),
       pieceEnd_(from < 0 ? ::lseek(fd, 0, SEEK_CUR) : from) {
   if (readAhead) {
-    try {
-      readAhead_ = std::make_unique<ReadAhead>(fd, capacity_, from_);
-    } catch (const std::system_error&) {
-      // No thread to be had: the file is read as the lines are asked for.
-    }
-  }
-  if (!readAhead_) {
+    readAhead_ = std::make_unique<ReadAhead>(fd, capacity_, from_);
+  } else {
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
     data_ = buffer_.get();
   }

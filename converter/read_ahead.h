@@ -5,12 +5,11 @@
 // would give.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "converter/batches_ahead.h"
 
 namespace glossmill {
 
@@ -19,39 +18,35 @@ class ReadAhead {
   // Starts reading `fd` from where it stands, or from byte `from` when that
   // is not negative (leaving the descriptor's offset alone), in pieces of up
   // to `size` bytes. The caller must not read the descriptor itself until
-  // the object is destroyed. Throws std::bad_alloc, or std::system_error
-  // when no thread can be started.
-  ReadAhead(int fd, size_t size, int64_t from = -1);
-  // Stops the reading; a read under way is finished first.
-  ~ReadAhead();
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
+  // the object is destroyed. Without a thread to be had, each piece is read
+  // when it is asked for.
+  ReadAhead(int fd, size_t size, int64_t from = -1)
+      : pieces_(ReadPiece{fd, size > 0 ? size : 1, from < 0 ? -1 : from}) {}
 
   // The next piece, valid until the next call. False at the end of the file
-  // or at a read error, which failed() then tells.
+  // or at a read error, which failed() then tells. Throws std::bad_alloc
+  // when no buffer can be had.
   bool Next(const char*& data, size_t& size);
   // Whether the pieces ended at a read error; only what Next() has reached
   // counts, as with plain reads.
   bool failed() const { return failed_; }
 
  private:
-  void Run();
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;  // 0: the end of the file, or a read error
+    bool failed = false;
+  };
+  // Reads the next piece; false at its end.
+  struct ReadPiece {
+    int fd;
+    size_t size;
+    int64_t from;  // where the next piece starts, or -1: where the file stands
+    bool operator()(Piece& piece);
+  };
 
-  const int fd_;
-  const size_t size_;
-  int64_t from_;  // where the next piece starts, or -1: where the file stands
-  std::unique_ptr<char[]> buffers_[2];
-  size_t filled_[2] = {0, 0};
-  bool ready_[2] = {false, false};  // filled, not yet handed back
-  bool ended_ = false;       // nothing comes after the ready pieces
-  bool readFailed_ = false;  // ... because a read failed
-  bool failed_ = false;      // the caller's copy, once reached
-  bool stop_ = false;
-  int next_ = 0;         // the piece that Next() hands out next
-  int held_ = -1;        // the piece the caller holds
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread thread_;
+  BatchesAhead<Piece, ReadPiece> pieces_;
+  bool failed_ = false;
 };
 
 }  // namespace glossmill
