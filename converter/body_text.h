@@ -16,8 +16,9 @@ namespace glossmill {
 
 // How the conversion works inside; the result is the same either way. Tests
 // turn the copying of whole runs of text off to compare it with the
-// character-by-character path, and count the bytes that the search for code
-// tokens in those runs looks at.
+// character-by-character path, count the bytes that the search for code
+// tokens in those runs looks at, and halve small dumps to compare the halves
+// with the whole.
 struct BodyOptions {
   bool copyRuns = true;
   size_t* bytesSearched = nullptr;  // raised by every search, when given
@@ -36,6 +37,10 @@ struct BodyOptions {
 // kFileError after printing "error writing files" when a temporary file
 // could not be written. Throws std::bad_alloc when memory runs out,
 // SizeLimitExceeded for a text that indentation blows up past kLongestText.
+// A large dump is cut at a keyword line near its middle and the second half
+// converted on a second thread into files of its own, added to the
+// temporary files behind the first half's lines (the dump's descriptor is
+// then also read with pread, and `dump` ends at the cut).
 ExitStatus ConvertBody(TempFiles& files, LineReader& dump, bool useKeyHeadings,
                        EntryTable& entries, int& keywordCount, Console& console,
                        BodyOptions options = {});

@@ -136,6 +136,7 @@ ExitStatus ReadDump(int id, LineReader& dump, TempFiles& tempFiles,
   return kSuccess;
 }
 
+// "processing file 0x..." of the dump about to be converted.
 void AnnounceDump(const DumpSlot& slot, Console& console) {
   console.Out("processing file 0x" + HexByte(slot.id) + "...");
   console.Flush();
@@ -240,8 +241,8 @@ ExitStatus Run(const std::vector<std::string>& args, Console& console, bool free
   }
 
   // The tables are freed at the end only when asked: freeing a million small
-  // texts one by one takes a twentieth of a run, right before the process
-  // ends and hands all its memory back anyway.
+  // texts one by one only delays the end of a process that hands all its
+  // memory back anyway.
   void (*drop)(ConverterState*) =
       freeTables ? +[](ConverterState* s) { delete s; }
                  : +[](ConverterState* s) { tablesLeftToTheEnd = s; };
@@ -267,7 +268,6 @@ ExitStatus Run(const std::vector<std::string>& args, Console& console, bool free
 }
 
 }  // namespace
-
 
 int RunConverter(const std::vector<std::string>& args, Console& console, bool freeTables) {
   // The readers' lack of memory is caught around each; this catches it
