@@ -40,9 +40,8 @@ class LineReader {
   // small buffers serve tests of lines that cross the buffer's end. With
   // `readAhead` the file is read on a second thread (ReadAhead), for the
   // large files of a run; the reader then owns the descriptor's reading
-  // until it is destroyed.
-  // With `from` not negative the lines are read from that byte on, and the
-  // descriptor's own offset is left alone.
+  // until it is destroyed. With `from` not negative the lines are read from
+  // that byte on, and the descriptor's own offset is left alone.
   explicit LineReader(int fd, size_t bufferSize = 1 << 20, bool readAhead = false,
                       int64_t from = -1);
 
@@ -56,7 +55,9 @@ class LineReader {
 
   int fd() const { return fd_; }
   // The file offset of the next line, or -1 when the file has none (a pipe).
-  int64_t offset() const { return pieceEnd_ < 0 ? -1 : pieceEnd_ - static_cast<int64_t>(end_ - begin_); }
+  int64_t offset() const {
+    return pieceEnd_ < 0 ? -1 : pieceEnd_ - static_cast<int64_t>(end_ - begin_);
+  }
   // Takes the read error of `rest`, a reader of the lines behind these.
   void TakeFailureOf(const LineReader& rest) { failed_ = failed_ || rest.failed_; }
   // Ends the lines at file offset `end`, which must not lie before offset():
