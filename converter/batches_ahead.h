@@ -18,11 +18,13 @@ namespace glossmill {
 
 // `Fill` is a callable that fills the Batch it is given anew and returns
 // false when nothing comes after it. It runs on the second thread and must
-// touch nothing that the using thread changes meanwhile.
+// touch nothing that the using thread changes meanwhile. With `ahead` false,
+// or without a thread to be had, each batch is filled when it is asked for.
 template <typename Batch, typename Fill>
 class BatchesAhead {
  public:
-  explicit BatchesAhead(Fill fill) : fill_(std::move(fill)) {
+  explicit BatchesAhead(Fill fill, bool ahead = true) : fill_(std::move(fill)) {
+    if (!ahead) return;
     try {
       thread_ = std::thread(&BatchesAhead::Run, this);
     } catch (const std::system_error&) {

@@ -47,6 +47,11 @@ ExitStatus OutOfMemory(Console& console) {
   return kOutOfMemory;
 }
 
+ExitStatus CannotOpen(const std::string& path, Console& console) {
+  console.Err("unable to open source file: " + path);
+  return kBadArguments;
+}
+
 // Identifies every dump by its first line, into the slot of its argument.
 ExitStatus IdentifyDumps(const std::vector<std::string>& args, DumpSlots& slots,
                          Console& console) {
@@ -59,8 +64,7 @@ ExitStatus IdentifyDumps(const std::vector<std::string>& args, DumpSlots& slots,
       case FirstLine::kOk:
         break;
       case FirstLine::kCannotOpen:
-        console.Err("unable to open source file: " + path);
-        return kBadArguments;
+        return CannotOpen(path, console);
       case FirstLine::kBad:
         console.Err(kBadDumpBefore);
         console.Err(path);
@@ -152,8 +156,7 @@ ExitStatus ReportDump(const DumpSlot& slot, const std::string& path,
     case FirstLine::kOk:
       break;
     case FirstLine::kCannotOpen:
-      console.Err("unable to open source file: " + path);
-      return kBadArguments;
+      return CannotOpen(path, console);
     case FirstLine::kBad:
       return kBadArguments;
   }

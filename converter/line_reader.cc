@@ -1,6 +1,5 @@
 #include "converter/line_reader.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,15 +31,9 @@ void InputFile::Close() {
 
 LineReader::LineReader(int fd, size_t bufferSize, bool readAhead, int64_t from)
     : fd_(fd),
-      capacity_(bufferSize > 0 ? bufferSize : 1),
-      from_(from < 0 ? -1 : from),
       pieceEnd_(from < 0 ? ::lseek(fd, 0, SEEK_CUR) : from) {
-  if (readAhead) {
-    readAhead_ = std::make_unique<ReadAhead>(fd, capacity_, from_);
-  } else {
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
-    data_ = buffer_.get();
-  }
+  // Only now: a reader reading ahead moves the descriptor's offset at once.
+  pieces_ = std::make_unique<ReadAhead>(fd, bufferSize, from, readAhead);
 }
 
 void LineReader::EndAt(int64_t end) {
@@ -58,32 +51,15 @@ void LineReader::Trim() {
 
 bool LineReader::Fill() {
   begin_ = end_ = 0;
-  if (readAhead_) {
-    if (eof_) return false;
-    if (!readAhead_->Next(data_, end_)) {
-      eof_ = true;
-      failed_ = readAhead_->failed();
-      return false;
-    }
-    if (pieceEnd_ >= 0) pieceEnd_ += static_cast<int64_t>(end_);
-    Trim();
-    return end_ > 0;
-  }
-  while (!eof_) {
-    ssize_t n = from_ < 0 ? ::read(fd_, buffer_.get(), capacity_)
-                          : ::pread(fd_, buffer_.get(), capacity_, from_);
-    if (n > 0) {
-      end_ = static_cast<size_t>(n);
-      if (from_ >= 0) from_ += n;
-      if (pieceEnd_ >= 0) pieceEnd_ += n;
-      Trim();
-      return end_ > 0;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed_ = true;
+  if (eof_) return false;
+  if (!pieces_->Next(data_, end_)) {
     eof_ = true;
+    failed_ = pieces_->failed();
+    return false;
   }
-  return false;
+  if (pieceEnd_ >= 0) pieceEnd_ += static_cast<int64_t>(end_);
+  Trim();
+  return end_ > 0;
 }
 
 bool LineReader::Next(std::string_view& line, bool* ended) {

@@ -70,13 +70,10 @@ class LineReader {
   void Trim();
 
   int fd_;
-  size_t capacity_;
-  std::unique_ptr<char[]> buffer_;       // without read-ahead
-  std::unique_ptr<ReadAhead> readAhead_;  // with it
-  const char* data_ = nullptr;            // the piece being split
+  std::unique_ptr<ReadAhead> pieces_;  // read ahead or when asked for
+  const char* data_ = nullptr;         // the piece being split
   size_t begin_ = 0;
   size_t end_ = 0;
-  int64_t from_;          // where plain reads go on, or -1: where the file stands
   int64_t pieceEnd_;      // file offset behind the piece in hand, or -1
   int64_t limit_ = -1;    // where EndAt ends the file, or -1
   bool eof_ = false;

@@ -22,16 +22,17 @@ OutputFile::~OutputFile() {
 bool OutputFile::Create(const std::string& path, bool readable) {
   StopWriter();
   int flags = (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_CLOEXEC;
-  fd_ = ::open(path.c_str(), flags, 0666);
-  used_ = 0;
-  failed_ = false;
-  if (fd_ >= 0 && writeBehind_) StartWriter();
-  return fd_ >= 0;
+  return Opened(::open(path.c_str(), flags, 0666));
 }
 
 bool OutputFile::CreateUnnamed(const std::string& folder) {
   StopWriter();
-  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return Opened(
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
+bool OutputFile::Opened(int fd) {
+  fd_ = fd;
   used_ = 0;
   failed_ = false;
   if (fd_ >= 0 && writeBehind_) StartWriter();

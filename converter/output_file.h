@@ -70,6 +70,8 @@ class OutputFile {
 
  private:
   void WriteSlow(std::string_view bytes);
+  // Takes `fd` (negative: none) as the file, empty and not failed.
+  bool Opened(int fd);
   // Empties the buffer: writes it, or hands it to the writing thread.
   void Spill();
   // Hands bytes to the file, remembering any failure.

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "converter/dump_line.h"
@@ -37,13 +38,9 @@ class PositionIndex {
   template <typename Address>
   void Prefetch(size_t n, DumpPosition target, const Address& address) {
     if (builtFor_ != n) Build(n, [&](size_t i) { return *address(i); });
-    const int64_t slot = static_cast<int64_t>(target.block) - firstBlock_;
-    if (blockStarts_.empty() || slot < 0 ||
-        slot + 1 >= static_cast<int64_t>(blockStarts_.size())) {
-      return;
-    }
-    const size_t first = blockStarts_[static_cast<size_t>(slot)];
-    if (first < n) __builtin_prefetch(address(first));
+    if (blockStarts_.empty()) return;
+    const auto [first, end] = BlockOf(n, target);
+    if (first < end) __builtin_prefetch(address(first));
   }
   void Clear() {
     std::vector<std::vector<DumpPosition>>().swap(levels_);
@@ -56,6 +53,16 @@ class PositionIndex {
   // A block table is kept while it has no more slots than this for n
   // positions: a handful of bytes per position at most.
   static size_t MostBlocks(size_t n) { return 4 * n + 4096; }
+
+  // From the block table: the positions [first, end) of the target's block,
+  // none at 0 before the first block and none at n behind the last.
+  std::pair<size_t, size_t> BlockOf(size_t n, DumpPosition target) const {
+    const int64_t slot = static_cast<int64_t>(target.block) - firstBlock_;
+    if (slot < 0) return {0, 0};
+    if (slot + 1 >= static_cast<int64_t>(blockStarts_.size())) return {n, n};
+    return {blockStarts_[static_cast<size_t>(slot)],
+            blockStarts_[static_cast<size_t>(slot) + 1]};
+  }
 
   template <typename Position>
   void Build(size_t n, const Position& position) {
@@ -97,11 +104,7 @@ class PositionIndex {
     if (!blockStarts_.empty()) {
       // Every position of an earlier block is before the target, every one
       // of a later block after it: only the target's own block is searched.
-      const int64_t slot = static_cast<int64_t>(target.block) - firstBlock_;
-      if (slot < 0) return 0;
-      if (slot + 1 >= static_cast<int64_t>(blockStarts_.size())) return n;
-      size_t low = blockStarts_[static_cast<size_t>(slot)];
-      size_t high = blockStarts_[static_cast<size_t>(slot) + 1];
+      auto [low, high] = BlockOf(n, target);
       while (high - low > kFanout) {
         const size_t middle = low + (high - low) / 2;
         if (after(position(middle))) {

@@ -1,8 +1,9 @@
-// Reading a file one buffer ahead of its reader, on a second thread: while
-// the caller works through one piece, the next is being copied out of the
-// file, so the copying costs the caller no time on a machine with a core to
-// spare. The pieces are exactly what plain read() calls of the same size
-// would give.
+// Reading a file in pieces, one piece ahead of its reader on a second
+// thread: while the caller works through one piece, the next is being copied
+// out of the file, so the copying costs the caller no time on a machine with
+// a core to spare. The pieces are exactly what plain read() calls of the
+// same size would give, and are what the reader gets when it does not read
+// ahead.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,10 @@ class ReadAhead {
   // Starts reading `fd` from where it stands, or from byte `from` when that
   // is not negative (leaving the descriptor's offset alone), in pieces of up
   // to `size` bytes. The caller must not read the descriptor itself until
-  // the object is destroyed. Without a thread to be had, each piece is read
-  // when it is asked for.
-  ReadAhead(int fd, size_t size, int64_t from = -1)
-      : pieces_(ReadPiece{fd, size > 0 ? size : 1, from < 0 ? -1 : from}) {}
+  // the object is destroyed. With `ahead` false, or without a thread to be
+  // had, each piece is read when it is asked for.
+  ReadAhead(int fd, size_t size, int64_t from = -1, bool ahead = true)
+      : pieces_(ReadPiece{fd, size > 0 ? size : 1, from < 0 ? -1 : from}, ahead) {}
 
   // The next piece, valid until the next call. False at the end of the file
   // or at a read error, which failed() then tells. Throws std::bad_alloc
